@@ -1,0 +1,5 @@
+#include "app/GameVersion.h"
+
+namespace Vintrel {
+const char* ApplicationVersion() { return CRAGLINE_VERSION; }
+}  // namespace Vintrel

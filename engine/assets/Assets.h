@@ -1,0 +1,22 @@
+#pragma once
+/// The one place that finds and reads files from data/. Generated files (rasterised art) live in
+/// the build's data folder and are looked up first; sources in the tree's data/ folder after.
+#include <optional>
+#include <string>
+
+#include "engine/core/Fields.h"
+
+namespace Engine::Assets {
+
+/// Full path of a data file such as "scenes/Splash.json", or "" when none exists.
+std::string Path(const std::string& relative);
+bool Exists(const std::string& relative);
+std::optional<std::string> ReadText(const std::string& relative);
+/// Parsed JSON, cached per path. Logs and returns nullopt when missing or malformed.
+std::optional<Json> LoadJson(const std::string& relative);
+/// Adds a folder searched before the built-in ones (tests use it for fixtures).
+void AddRoot(const std::string& folder);
+void ResetRoots();
+void ClearCache();
+
+}  // namespace Engine::Assets

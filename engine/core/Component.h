@@ -1,0 +1,73 @@
+#pragma once
+/// Components: the behaviour attached to a GameObject, with the usual lifecycle
+///   Awake (created) -> OnEnable -> Start (before the first Update) -> Update / FixedUpdate /
+///   LateUpdate -> OnDisable -> OnDestroy
+/// and contact callbacks. A component owns its timed routines; deactivating its object stops them.
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+struct Collision2D;
+class Collider2D;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    /// The component's own flag.
+    bool enabled() const { return enabledSelf; }
+    void SetEnabled(bool value);
+    /// Enabled and on an object active in the hierarchy: the lifecycle is running.
+    bool isActiveAndEnabled() const { return live; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    // --- Lifecycle (override what you need) ---
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+
+    /// Serialised fields (scene files, Instantiate, debug overlay).
+    virtual void Fields(FieldVisitor&) {}
+
+    // --- Routines ---
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const { return routines.IsRunning(handle); }
+    RoutineRunner& Routines() { return routines; }
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+    friend class FrameLoop;
+    GameObject* owner = nullptr;
+    bool enabledSelf = true;
+    bool awoken = false;
+    bool started = false;
+    bool live = false;  // OnEnable called and OnDisable not yet
+    RoutineRunner routines;
+};
+
+}  // namespace Engine

@@ -1,0 +1,189 @@
+#pragma once
+/// Serialised fields. A type lists its fields once:
+///
+///   void Balance::Fields(FieldVisitor& f) { f("targetAngle", targetAngle); f("rb", rb); }
+///
+/// and the same list reads scene files and save files, writes them, copies components for
+/// Instantiate and shows values in the debug overlay. JSON keys keep declaration order.
+///
+/// Reading overwrites in place: absent keys leave a field as it is, unknown keys are ignored,
+/// a value of the wrong type throws nlohmann::json::exception (loaders catch it).
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+using Json = nlohmann::ordered_json;
+class GameObject;
+class FieldVisitor;
+
+/// Resolves references while reading and names them while writing.
+class RefCodec {
+public:
+    virtual ~RefCodec() = default;
+    /// Reading: `text` names a target; `pick` turns a found object into the id to store, `assign`
+    /// stores it. May run at once or once the whole file is built.
+    virtual void Read(const std::string& text, std::function<ObjectId(GameObject*)> pick,
+                      std::function<void(ObjectId)> assign) = 0;
+    /// Writing: the text for a reference ("" for none).
+    virtual std::string Write(ObjectId id) = 0;
+};
+
+/// A reference to a template file under data/ (a prefab), written as its path.
+struct Prefab {
+    std::string path;
+    explicit operator bool() const { return !path.empty(); }
+    bool operator==(const Prefab&) const = default;
+};
+
+template <class T>
+concept HasFields = requires(T& t, FieldVisitor& f) { t.Fields(f); };
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+/// Picks the id a Ref<T> stores for a found object (the object, its transform or a component).
+/// Defined in GameObject.h, where the types are complete.
+template <class T>
+ObjectId PickRefTarget(GameObject* go);
+
+class FieldVisitor {
+public:
+    enum class Mode { Read, Write };
+
+    FieldVisitor(Mode mode, Json& json, RefCodec* refs = nullptr) : mode(mode), json(json), refs(refs) {}
+
+    Mode GetMode() const { return mode; }
+    bool Reading() const { return mode == Mode::Read; }
+    Json& Data() { return json; }
+
+    template <class T>
+    FieldVisitor& operator()(const char* name, T& value) {
+        if (mode == Mode::Write) {
+            json[name] = Encode(value);
+        } else if (json.is_object()) {
+            auto it = json.find(name);
+            if (it != json.end()) Decode(*it, value);
+        }
+        return *this;
+    }
+
+    template <class T>
+    Json Encode(const T& value) {
+        if constexpr (HasFields<T>) {
+            Json sub = Json::object();
+            FieldVisitor v(Mode::Write, sub, refs);
+            const_cast<T&>(value).Fields(v);
+            return sub;
+        } else if constexpr (IsVector<T>::value) {
+            Json arr = Json::array();
+            for (const auto& e : value) arr.push_back(Encode(e));
+            return arr;
+        } else if constexpr (IsStringMap<T>::value) {
+            Json obj = Json::object();
+            for (const auto& [k, e] : value) obj[k] = Encode(e);
+            return obj;
+        } else if constexpr (IsRef<T>::value) {
+            return refs ? Json(refs->Write(value.Id())) : Json("");
+        } else if constexpr (std::is_enum_v<T>) {
+            return static_cast<std::underlying_type_t<T>>(value);
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            return Json::array({value.x, value.y});
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            return Json::array({value.x, value.y, value.z});
+        } else if constexpr (std::is_same_v<T, Color>) {
+            return Json::array({value.r, value.g, value.b, value.a});
+        } else if constexpr (std::is_same_v<T, Prefab>) {
+            return value.path;
+        } else {
+            return Json(value);
+        }
+    }
+
+    template <class T>
+    void Decode(const Json& j, T& value) {
+        if constexpr (HasFields<T>) {
+            Json& sub = const_cast<Json&>(j);
+            FieldVisitor v(Mode::Read, sub, refs);
+            value.Fields(v);
+        } else if constexpr (IsVector<T>::value) {
+            T out;
+            for (const auto& e : j) {
+                typename T::value_type item{};
+                Decode(e, item);
+                out.push_back(std::move(item));
+            }
+            value = std::move(out);  // an array in the file replaces the whole list
+        } else if constexpr (IsStringMap<T>::value) {
+            T out;
+            for (auto it = j.begin(); it != j.end(); ++it) Decode(it.value(), out[it.key()]);
+            value = std::move(out);
+        } else if constexpr (IsRef<T>::value) {
+            using Target = std::remove_cvref_t<decltype(*value.Get())>;
+            std::string text = j.get<std::string>();
+            if (text.empty()) {
+                value.Reset();
+            } else if (refs) {
+                T* slot = &value;
+                refs->Read(text, &PickRefTarget<Target>, [slot](ObjectId id) { slot->SetId(id); });
+            }
+        } else if constexpr (std::is_enum_v<T>) {
+            value = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            value = {j.at(0).get<float>(), j.at(1).get<float>()};
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            value = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+        } else if constexpr (std::is_same_v<T, Color>) {
+            value = DecodeColor(j);
+        } else if constexpr (std::is_same_v<T, Prefab>) {
+            value.path = j.get<std::string>();
+        } else {
+            value = j.get<T>();
+        }
+    }
+
+    /// Colours are [r, g, b, a] in 0..1 or "#rrggbb" / "#rrggbbaa".
+    static Color DecodeColor(const Json& j);
+
+private:
+    Mode mode;
+    Json& json;
+    RefCodec* refs;
+};
+
+/// Writes a record's fields as one JSON object (declaration order).
+template <class T>
+Json ToJson(const T& record, RefCodec* refs = nullptr) {
+    Json j = Json::object();
+    FieldVisitor v(FieldVisitor::Mode::Write, j, refs);
+    const_cast<T&>(record).Fields(v);
+    return j;
+}
+
+/// Overwrites a record in place from a JSON object. Throws on a value of the wrong type.
+template <class T>
+void FromJsonInPlace(const Json& j, T& record, RefCodec* refs = nullptr) {
+    if (!j.is_object()) throw std::runtime_error("JSON value is not an object");
+    Json copy = j;
+    FieldVisitor v(FieldVisitor::Mode::Read, copy, refs);
+    record.Fields(v);
+}
+
+}  // namespace Engine

@@ -1,0 +1,85 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace Engine {
+
+Scene::~Scene() {
+    // Free children before parents is not needed: destructors only unhook pointers.
+    objects.clear();
+}
+
+GameObject* Scene::CreateObject(const std::string& n, Transform* parent) {
+    auto go = std::make_unique<GameObject>(n);
+    GameObject* raw = go.get();
+    raw->ownerScene = this;
+    objects.push_back(std::move(go));
+    if (parent) raw->transform().SetParent(parent, false);
+    return raw;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects)
+        if (!o->transform().parent() && !o->IsDestroying()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::FindByPath(const std::string& path) const {
+    std::string p = path;
+    if (!p.empty() && p.front() == '/') p.erase(0, 1);
+    if (p.empty()) return nullptr;
+    size_t slash = p.find('/');
+    std::string first = p.substr(0, slash);
+    for (GameObject* r : RootObjects()) {
+        if (r->name != first) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::Find(const std::string& n) const {
+    for (auto& o : objects)
+        if (o->name == n && !o->IsDestroying()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects)
+        if (o->tag == tag && !o->IsDestroying()) return o.get();
+    return nullptr;
+}
+
+void Scene::Adopt(Scene& from, GameObject* root) {
+    if (&from == this) return;
+    std::vector<GameObject*> moving;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        moving.push_back(g);
+        for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
+    }
+    for (GameObject* g : moving) {
+        auto it = std::find_if(from.objects.begin(), from.objects.end(), [g](auto& p) { return p.get() == g; });
+        if (it == from.objects.end()) continue;
+        g->ownerScene = this;
+        objects.push_back(std::move(*it));
+        from.objects.erase(it);
+    }
+}
+
+void Scene::EraseDestroyed() {
+    // Unhook destroyed objects from surviving parents first, then free them.
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& o : objects)
+        if (o->IsDestroying()) dead.push_back(std::move(o));
+    std::erase_if(objects, [](auto& p) { return !p; });
+    for (auto& o : dead) {
+        for (auto& c : o->components) c->Routines().StopAll();
+    }
+    dead.clear();
+}
+
+}  // namespace Engine

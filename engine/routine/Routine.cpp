@@ -1,0 +1,117 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+
+#include "engine/time/Clock.h"
+
+namespace Engine {
+namespace {
+RoutineRunner* currentRunner = nullptr;
+
+WaitState Timed(WaitState::Kind kind, float seconds) {
+    WaitState w;
+    w.kind = kind;
+    const Clock& c = Time();
+    w.until = (kind == WaitState::Kind::GameTime ? c.Time() : c.RealTimeSinceStart()) + seconds;
+    w.afterFrame = c.FrameCount();
+    return w;
+}
+}  // namespace
+
+WaitAwaiter WaitForSeconds(float seconds) { return {Timed(WaitState::Kind::GameTime, seconds)}; }
+WaitAwaiter WaitForRealSeconds(float seconds) { return {Timed(WaitState::Kind::RealTime, seconds)}; }
+
+WaitAwaiter NextFrame() {
+    WaitState w;
+    w.kind = WaitState::Kind::Frame;
+    w.afterFrame = Time().FrameCount();
+    return {std::move(w)};
+}
+
+WaitAwaiter WaitUntil(std::function<bool()> condition) {
+    WaitState w;
+    w.kind = WaitState::Kind::Until;
+    w.afterFrame = Time().FrameCount();
+    w.condition = std::move(condition);
+    return {std::move(w)};
+}
+
+RoutineRunner* RoutineRunner::Current() { return currentRunner; }
+
+RoutineHandle RoutineRunner::Start(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint64_t id = nextId++;
+    entries.push_back({id, h});
+    Resume(entries.back());
+    return {id};
+}
+
+bool RoutineRunner::Ready(const WaitState& w) const {
+    const Clock& c = Time();
+    if (w.kind != WaitState::Kind::Child && c.FrameCount() <= w.afterFrame) return false;
+    switch (w.kind) {
+        case WaitState::Kind::None:
+        case WaitState::Kind::Frame: return true;
+        case WaitState::Kind::GameTime: return c.Time() + 1e-9 >= w.until;
+        case WaitState::Kind::RealTime: return c.RealTimeSinceStart() + 1e-9 >= w.until;
+        case WaitState::Kind::Until: return !w.condition || w.condition();
+        case WaitState::Kind::Child: return !w.childDone || *w.childDone;
+    }
+    return true;
+}
+
+void RoutineRunner::Resume(Entry& entry) {
+    // The entry may move while the routine runs (it can start children), so keep the id.
+    uint64_t id = entry.id;
+    Routine::Handle h = entry.handle;
+    RoutineRunner* previous = currentRunner;
+    currentRunner = this;
+    ++depth;
+    h.resume();
+    --depth;
+    currentRunner = previous;
+    auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    if (it != entries.end() && h.done()) it->stopped = true;
+    if (depth == 0) Compact();
+}
+
+void RoutineRunner::Tick() {
+    // Index loop: routines may start others while we walk.
+    ++depth;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].stopped) continue;
+        if (!Ready(entries[i].handle.promise().wait)) continue;
+        Resume(entries[i]);
+    }
+    --depth;
+    if (depth == 0) Compact();
+}
+
+void RoutineRunner::Stop(RoutineHandle h) {
+    for (auto& e : entries)
+        if (e.id == h.id) e.stopped = true;
+    if (depth == 0) Compact();
+}
+
+void RoutineRunner::StopAll() {
+    for (auto& e : entries) e.stopped = true;
+    if (depth == 0) Compact();
+}
+
+bool RoutineRunner::IsRunning(RoutineHandle h) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == h.id && !e.stopped; });
+}
+
+void RoutineRunner::Compact() {
+    // A frame is destroyed only when no routine of this runner is on the stack.
+    std::vector<Routine::Handle> dead;
+    std::erase_if(entries, [&](const Entry& e) {
+        if (!e.stopped) return false;
+        dead.push_back(e.handle);
+        return true;
+    });
+    for (auto h : dead) h.destroy();
+}
+
+}  // namespace Engine

@@ -1,0 +1,149 @@
+#pragma once
+/// Timed routines: C++20 coroutines owned by a component.
+///
+///   Routine Blink() { co_await WaitForSeconds(0.5f); ... }
+///   RoutineHandle h = StartRoutine(Blink());
+///
+/// A routine runs at once up to its first wait, then resumes in the routine phase of a later frame.
+/// Every wait, even of 0 seconds, lasts at least until the next frame. A routine whose owner is
+/// destroyed or deactivated is dropped and never resumes.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace Engine {
+
+class Routine;
+
+/// What a suspended routine waits for; checked once per frame.
+struct WaitState {
+    enum class Kind { None, GameTime, RealTime, Frame, Until, Child } kind = Kind::None;
+    double until = 0;
+    uint64_t afterFrame = 0;
+    std::function<bool()> condition;
+    std::shared_ptr<bool> childDone;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        WaitState wait;
+        std::shared_ptr<bool> done = std::make_shared<bool>(false);
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            *done = true;
+            return {};
+        }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle(h) {}
+    Routine(Routine&& o) noexcept : handle(std::exchange(o.handle, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle) handle.destroy();
+            handle = std::exchange(o.handle, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (handle) handle.destroy();
+    }
+
+    Handle Release() { return std::exchange(handle, {}); }
+    explicit operator bool() const { return static_cast<bool>(handle); }
+
+    Handle& RawHandle() { return handle; }
+
+private:
+    Handle handle;
+};
+
+/// `co_await child` runs the child routine (owned by the same component) and waits for it to end.
+struct ChildAwaiter {
+    Routine child;
+    bool await_ready() const noexcept { return !child; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> parent);
+    void await_resume() noexcept {}
+};
+inline ChildAwaiter operator co_await(Routine&& r) { return ChildAwaiter{std::move(r)}; }
+
+/// Opaque handle of a started routine.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+/// Runs the routines of one owner. Used by Component; also usable on its own in tests.
+class RoutineRunner {
+public:
+    RoutineRunner() = default;
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
+    ~RoutineRunner() { StopAll(); }
+
+    RoutineHandle Start(Routine routine);
+    void Stop(RoutineHandle h);
+    void StopAll();
+    bool IsRunning(RoutineHandle h) const;
+    bool Empty() const { return entries.empty(); }
+    /// Resumes every routine whose wait has ended.
+    void Tick();
+
+    /// Set by ChildAwaiter: the runner that is resuming a routine right now.
+    static RoutineRunner* Current();
+
+private:
+    struct Entry {
+        uint64_t id;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+    bool Ready(const WaitState& w) const;
+    void Resume(Entry& e);
+    void Compact();
+
+    std::vector<Entry> entries;
+    uint64_t nextId = 1;
+    int depth = 0;  // >0 while a routine of this runner runs
+};
+
+template <class P>
+void ChildAwaiter::await_suspend(std::coroutine_handle<P> parent) {
+    auto& w = parent.promise().wait;
+    w = {};
+    w.kind = WaitState::Kind::Child;
+    w.childDone = child.RawHandle().promise().done;
+    RoutineRunner* runner = RoutineRunner::Current();
+    if (runner) runner->Start(std::move(child));
+}
+
+// --- Awaiters ------------------------------------------------------------------------------
+
+/// Base of the simple waits: fills the promise's WaitState and suspends.
+struct WaitAwaiter {
+    WaitState state;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) { h.promise().wait = std::move(state); }
+    void await_resume() const noexcept {}
+};
+
+/// Waits `seconds` of game time (stops at time scale 0, stretches in slow motion).
+WaitAwaiter WaitForSeconds(float seconds);
+/// Waits `seconds` of real time.
+WaitAwaiter WaitForRealSeconds(float seconds);
+/// Waits one frame.
+WaitAwaiter NextFrame();
+/// Waits until `condition` is true (checked once per frame, from the next frame on).
+WaitAwaiter WaitUntil(std::function<bool()> condition);
+
+}  // namespace Engine

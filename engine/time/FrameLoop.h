@@ -1,0 +1,48 @@
+#pragma once
+/// One frame of the game, in this order:
+///   systems' frame start (input, finished web requests)
+///   the physics steps this frame owes (none at time scale 0), each: FixedUpdate, systems'
+///     physics step (Box2D and contact dispatch), destroys flushed
+///   Start of components not yet started, Update, routines, systems' after-routines (tweens),
+///   LateUpdate, systems' late work, destroys flushed, asynchronous scene loads, render.
+#include <vector>
+
+namespace Engine {
+
+/// An engine facility that takes part in the frame (physics, tweens, input, renderer, ...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FrameStart() {}
+    virtual void PhysicsStep(float /*dt*/) {}
+    virtual void AfterRoutines() {}
+    virtual void AfterLateUpdate() {}
+    virtual void Render() {}
+    /// Systems run in ascending order.
+    virtual int Order() const { return 0; }
+};
+
+class FrameLoop {
+public:
+    /// Runs one frame that took `realDt` seconds of real time.
+    void Frame(float realDt);
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    int MaxPhysicsStepsPerFrame() const { return maxSteps; }
+    void SetMaxPhysicsStepsPerFrame(int n) { maxSteps = n; }
+    int StepsLastFrame() const { return stepsLastFrame; }
+    void Reset();
+
+private:
+    void StartPending();
+    std::vector<EngineSystem*> systems;
+    double accumulator = 0;
+    int maxSteps = 8;
+    int stepsLastFrame = 0;
+};
+
+FrameLoop& Loop();
+
+}  // namespace Engine
