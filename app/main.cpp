@@ -1,1 +1,29 @@
-int main() { return 0; }
+// Cragline: the game's entry point.
+#include <cstdio>
+
+#include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/Window.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = Engine::ParseCommandLine(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "cragline: %s\n%s", error.c_str(), Engine::UsageText().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(Engine::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (!options->headless && !Engine::Window::DisplayAvailable()) {
+        std::fprintf(stderr, "cragline: no display found; run headless instead: build/cragline --headless --seconds 10\n");
+        return 1;
+    }
+    Engine::App app(*options);
+    return app.Run([&] {
+        std::string first = options->scene.empty() ? "Splash" : options->scene;
+        return Engine::Scenes().LoadScene(first);
+    });
+}

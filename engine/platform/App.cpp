@@ -1,0 +1,152 @@
+#include "engine/platform/App.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <random>
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Script.h"
+#include "engine/platform/Trace.h"
+#include "engine/platform/Window.h"
+#include "engine/time/Clock.h"
+#include "engine/time/FrameLoop.h"
+
+namespace Engine {
+namespace {
+App* current = nullptr;
+
+bool ParseDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: cragline [options]\n"
+           "  --headless          run without a window or sound device, on a simulated clock\n"
+           "  --data-dir DIR      keep saves and preferences in DIR\n"
+           "  --seed N            seed the random generator\n"
+           "  --seconds S         stop after S seconds of (simulated) real time\n"
+           "  --script FILE       scripted input (JSON lines)\n"
+           "  --trace FILE        write the event trace (JSON lines)\n"
+           "  --scene NAME        start in scene NAME instead of the splash\n"
+           "  --frame-dt S        headless: real seconds per frame (default 1/120)\n"
+           "  --help              this text\n";
+}
+
+std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, std::string* error) {
+    AppOptions o;
+    auto fail = [&](const std::string& msg) -> std::optional<AppOptions> {
+        if (error) *error = msg;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder"); }
+        else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
+        else if (a == "--trace") { if (!value(o.trace)) return fail("--trace needs a file"); }
+        else if (a == "--scene") { if (!value(o.scene)) return fail("--scene needs a name"); }
+        else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!value(v)) return fail("--seed needs a number");
+            auto r = std::from_chars(v.data(), v.data() + v.size(), s);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return fail("--seed needs a whole number, got " + v);
+            o.seed = s;
+        } else if (a == "--seconds") {
+            if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0) return fail("--seconds needs a number >= 0");
+        } else if (a == "--frame-dt") {
+            double dt;
+            if (!value(v) || !ParseDouble(v, dt) || dt <= 0 || dt > 0.25) return fail("--frame-dt needs a number in (0, 0.25]");
+            o.frameDt = static_cast<float>(dt);
+        } else return fail("unknown option " + a);
+    }
+    return o;
+}
+
+App::App(AppOptions o) : options(std::move(o)) { current = this; }
+App::~App() {
+    window.reset();
+    Trace::Close();
+    if (current == this) current = nullptr;
+}
+
+App* App::Current() { return current; }
+
+void App::Quit(int code) {
+    quitting = true;
+    exitCode = code;
+}
+
+int App::Run(const std::function<bool()>& boot) {
+    if (!options.dataDir.empty()) DataFolder::Set(options.dataDir);
+    Random::InitState(options.seed ? *options.seed : std::random_device{}());
+    if (!options.trace.empty() && !Trace::Open(options.trace)) {
+        Console::Error("cannot write trace file " + options.trace);
+        return 2;
+    }
+    std::unique_ptr<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::string text, error;
+        if (!SafeFile::ReadAll(options.script, text, &error)) {
+            Console::Error("cannot read script: " + error);
+            return 2;
+        }
+        auto actions = ParseScript(text, &error);
+        if (!actions) {
+            Console::Error("script " + options.script + ": " + error);
+            return 2;
+        }
+        script = std::make_unique<ScriptPlayer>(std::move(*actions));
+    }
+
+    std::string error;
+    window = Window::Open(options.headless, Screen::DefaultWidth, Screen::DefaultHeight, &error);
+    if (!window) {
+        Console::Error("cannot open the window: " + error);
+        return 1;
+    }
+    if (!boot()) return 1;
+
+    Clock& clock = Time();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quitting) {
+        Input::NewFrame();
+        if (!window->PumpEvents()) break;
+        float realDt = options.frameDt;
+        if (!options.headless) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            realDt = static_cast<float>(static_cast<double>(now - last) / freq);
+            last = now;
+        }
+        if (script) script->Update(clock.RealTimeSinceStart() + realDt);
+        Loop().Frame(realDt);
+        for (const auto& file : ScriptPlayer::TakePendingScreenshots()) ScriptPlayer::TakeScreenshot(file);
+        if (options.seconds >= 0 && clock.RealTimeSinceStart() + 1e-9 >= options.seconds) break;
+        if (!options.headless && clock.VSyncCount() == 0 && clock.TargetFrameRate() > 0) {
+            // Pace the frame to the target rate; the measured delta above absorbs any error.
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+            double budget = 1.0 / clock.TargetFrameRate();
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
+    Scenes().Reset();
+    return exitCode;
+}
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#pragma once
+/// The application: command line, window (or headless platform), the frame loop and its pacing.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class Window;
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    double seconds = -1;  // stop after this much (simulated) real time; <0 runs until closed
+    std::string script;
+    std::string trace;
+    std::string scene;                  // start here instead of the first scene
+    float frameDt = 1.0f / 120.0f;      // headless: real time per frame
+    bool help = false;
+};
+
+/// Parses argv; nullopt with `error` on a bad option.
+std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, std::string* error);
+std::string UsageText();
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+
+    /// Opens the platform, calls `boot` (register the game, load the first scene), runs frames
+    /// until the window closes, --seconds pass or Quit is called. Returns the exit code.
+    int Run(const std::function<bool()>& boot);
+    void Quit(int code = 0);
+
+    const AppOptions& Options() const { return options; }
+    Window* GetWindow() const { return window.get(); }
+    static App* Current();
+
+private:
+    AppOptions options;
+    std::unique_ptr<Window> window;
+    bool quitting = false;
+    int exitCode = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/platform/TestHooks.h"
+
+namespace Engine::Input {
+namespace {
+struct State {
+    std::vector<PointerEvent> events;
+    bool held = false;
+    Vec2 position;
+    std::set<std::string> down, pressedThisFrame;
+};
+State& state() {
+    static State s;
+    return s;
+}
+const bool resetHook = TestHooks::Add([] { Reset(); });
+}  // namespace
+
+void NewFrame() {
+    state().events.clear();
+    state().pressedThisFrame.clear();
+}
+
+void PointerDown(Vec2 p) {
+    State& s = state();
+    if (s.held) s.events.push_back({PointerEvent::Kind::Up, s.position});  // a lost release
+    s.held = true;
+    s.position = p;
+    s.events.push_back({PointerEvent::Kind::Down, p});
+}
+
+void PointerMove(Vec2 p) {
+    State& s = state();
+    if (p == s.position) return;
+    s.position = p;
+    s.events.push_back({PointerEvent::Kind::Move, p});
+}
+
+void PointerUp(Vec2 p) {
+    State& s = state();
+    if (!s.held) return;
+    if (!(p == s.position)) PointerMove(p);
+    s.held = false;
+    s.events.push_back({PointerEvent::Kind::Up, p});
+}
+
+void KeyDown(const std::string& name) {
+    if (state().down.insert(name).second) state().pressedThisFrame.insert(name);
+}
+void KeyUp(const std::string& name) { state().down.erase(name); }
+
+const std::vector<PointerEvent>& PointerEvents() { return state().events; }
+bool PointerHeld() { return state().held; }
+Vec2 PointerPosition() { return state().position; }
+bool GetKeyDown(const std::string& name) { return state().pressedThisFrame.count(name) > 0; }
+bool GetKey(const std::string& name) { return state().down.count(name) > 0; }
+
+void Reset() { state() = State{}; }
+
+}  // namespace Engine::Input

@@ -1,0 +1,85 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace Engine {
+
+bool Window::DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+std::unique_ptr<Window> Window::Open(bool headless, int width, int height, std::string* error) {
+    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);  // SDL prints noise if left to guess
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (headless) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* w = SDL_CreateWindow("Cragline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto win = std::unique_ptr<Window>(new Window());
+    win->native = w;
+    win->headless = headless;
+    int ww, wh;
+    SDL_GetWindowSize(w, &ww, &wh);
+    Screen::SetSize(ww, wh);
+    return win;
+}
+
+Window::~Window() {
+    if (native) SDL_DestroyWindow(static_cast<SDL_Window*>(native));
+}
+
+void Window::DrawableSize(int& w, int& h) const {
+    SDL_Window* win = static_cast<SDL_Window*>(native);
+    if (SDL_GetRendererOutputSize(SDL_GetRenderer(win), &w, &h) != 0) SDL_GetWindowSize(win, &w, &h);
+}
+
+bool Window::PumpEvents() {
+    SDL_Window* win = static_cast<SDL_Window*>(native);
+    Screen::Orientation wanted;
+    if (Screen::TakeOrientationRequest(wanted)) {
+        int w, h;
+        SDL_GetWindowSize(win, &w, &h);
+        bool landscape = w > h;
+        if (landscape != (wanted == Screen::Orientation::Landscape)) SDL_SetWindowSize(win, h, w);
+        SDL_GetWindowSize(win, &w, &h);
+        Screen::SetSize(w, h);
+    }
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown({float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION: Input::PointerMove({float(e.motion.x), float(e.motion.y)}); break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp({float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) Input::KeyDown(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP: Input::KeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(e.window.data1, e.window.data2);
+                break;
+            default: break;
+        }
+    }
+    return open;
+}
+
+}  // namespace Engine
