@@ -188,8 +188,9 @@ std::vector<Component*> SceneManager::LiveComponents() const {
     std::vector<Component*> out;
     for (Scene* s : LoadedScenes())
         for (auto& o : s->objects)
-            for (auto& c : o->components)
-                if (c->live) out.push_back(c.get());
+            if (!o->destroying)
+                for (auto& c : o->components)
+                    if (c->live && !c->destroying) out.push_back(c.get());
     return out;
 }
 

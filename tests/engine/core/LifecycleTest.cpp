@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneLoader.h"
+#include "support/EngineFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string> calls;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void Awake() override { calls.push_back(label + ".Awake"); }
+    void OnEnable() override { calls.push_back(label + ".OnEnable"); }
+    void Start() override { calls.push_back(label + ".Start"); }
+    void FixedUpdate() override { calls.push_back(label + ".FixedUpdate"); }
+    void Update() override { calls.push_back(label + ".Update"); }
+    void LateUpdate() override { calls.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { calls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
+    void Fields(FieldVisitor& f) override { f("label", label); }
+};
+const Registrar<Recorder> registrar("TestRecorder");
+
+class LifecycleTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        calls.clear();
+    }
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsCallsInOrder) {
+    Scene& s = NewScene();
+    GameObject* go = s.CreateObject("A");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    StepFrames(1, 0.02f);  // exactly one physics step owed
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwakeOrStart) {
+    Scene& s = NewScene();
+    GameObject* parent = s.CreateObject("P");
+    GameObject* child = s.CreateObject("C", &parent->transform());
+    child->AddComponent<Recorder>();
+    StepFrames(1);
+    Take();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnDisable"}));
+    StepFrames(3);
+    EXPECT_TRUE(Take().empty());
+    parent->SetActive(true);
+    StepFrames(1, 0.0f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnEnable", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectAwakesWhenFirstActivated) {
+    Scene& s = NewScene();
+    GameObject* go = s.CreateObject("A");
+    go->SetActive(false);
+    go->AddComponent<Recorder>();
+    EXPECT_TRUE(Take().empty());
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
+    Scene& s = NewScene();
+    GameObject* go = s.CreateObject("A");
+    GameObject* child = s.CreateObject("B", &go->transform());
+    Recorder* r = go->AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    Ref<GameObject> childRef(child);
+    StepFrames(1);
+    Take();
+    Destroy(go);
+    EXPECT_TRUE(ref) << "still there until the frame ends";
+    StepFrames(1, 0.0f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_EQ(s.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
+    Scene& s = NewScene();
+    GameObject* go = s.CreateObject("A");
+    Recorder* r = go->AddComponent<Recorder>();
+    StepFrames(1);
+    Take();
+    Destroy(r);
+    StepFrames(1, 0.0f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(s.Find("A"), go);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesButStillAwakes) {
+    Scene& s = NewScene();
+    GameObject* go = s.CreateObject("A");
+    go->SetActive(false);
+    Recorder* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    go->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Awake"}));
+    r->SetEnabled(true);
+    StepFrames(1, 0.0f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, TransformHierarchyComposesPositionRotationAndScale) {
+    Scene& s = NewScene();
+    GameObject* parent = s.CreateObject("P");
+    GameObject* child = s.CreateObject("C", &parent->transform());
+    parent->transform().localPosition = {1, 2, 0};
+    parent->transform().localRotation = 90;
+    parent->transform().localScale = {2, 2, 1};
+    child->transform().localPosition = {1, 0, 0};
+    Vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-5);
+    EXPECT_NEAR(p.y, 4, 1e-5);
+    child->transform().SetPosition(Vec3{5, 2, 0});
+    EXPECT_NEAR(child->transform().localPosition.x, 0, 1e-5);
+    EXPECT_NEAR(child->transform().localPosition.y, -2, 1e-5);
+    // Re-parenting keeps the world pose.
+    child->transform().SetParent(nullptr);
+    EXPECT_NEAR(child->transform().position().x, 5, 1e-5);
+    EXPECT_NEAR(child->transform().rotation(), 90, 1e-5);
+}
+
+}  // namespace

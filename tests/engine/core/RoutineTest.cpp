@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "support/EngineFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+class Host : public Component {};
+
+class RoutineTest : public TestSupport::EngineTest {
+protected:
+    Host* MakeHost() { return NewScene().CreateObject("Host")->AddComponent<Host>(); }
+};
+
+Routine SetAfter(WaitAwaiter wait, int* flag) {
+    co_await std::move(wait);
+    *flag = 1;
+}
+
+TEST_F(RoutineTest, GameTimeWaitStopsAtTimeScaleZeroRealTimeWaitDoesNot) {
+    Host* h = MakeHost();
+    int game = 0, real = 0;
+    h->StartRoutine(SetAfter(WaitForSeconds(0.5f), &game));
+    h->StartRoutine(SetAfter(WaitForRealSeconds(0.5f), &real));
+    Time().SetTimeScale(0);
+    StepSeconds(1.0);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    Time().SetTimeScale(1);
+    StepSeconds(0.6);
+    EXPECT_EQ(game, 1);
+}
+
+TEST_F(RoutineTest, ZeroDelayStillWaitsOneFrame) {
+    Host* h = MakeHost();
+    int flag = 0;
+    h->StartRoutine(SetAfter(WaitForSeconds(0), &flag));
+    EXPECT_EQ(flag, 0);
+    StepFrames(1);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(RoutineTest, SlowMotionStretchesGameTimeWaits) {
+    Host* h = MakeHost();
+    int flag = 0;
+    Time().SetTimeScale(0.5f);
+    h->StartRoutine(SetAfter(WaitForSeconds(1.0f), &flag));
+    StepSeconds(1.5);
+    EXPECT_EQ(flag, 0);
+    StepSeconds(0.6);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(RoutineTest, RoutineOfDestroyedOrDeactivatedOwnerNeverResumes) {
+    for (bool destroy : {true, false}) {
+        Host* h = MakeHost();
+        int flag = 0;
+        h->StartRoutine(SetAfter(WaitForSeconds(0.1f), &flag));
+        if (destroy) Destroy(&h->gameObject());
+        else h->gameObject().SetActive(false);
+        StepSeconds(0.5);
+        if (!destroy) {
+            h->gameObject().SetActive(true);
+            StepSeconds(0.5);
+        }
+        EXPECT_EQ(flag, 0) << (destroy ? "destroyed" : "deactivated");
+    }
+}
+
+TEST_F(RoutineTest, StopAndChildRoutines) {
+    Host* h = MakeHost();
+    int stopped = 0;
+    RoutineHandle handle = h->StartRoutine(SetAfter(WaitForSeconds(0.1f), &stopped));
+    EXPECT_TRUE(h->IsRoutineRunning(handle));
+    h->StopRoutine(handle);
+    std::vector<int> order;
+    auto child = [](std::vector<int>* o) -> Routine {
+        o->push_back(1);
+        co_await WaitForSeconds(0.2f);
+        o->push_back(2);
+    };
+    auto parent = [child](std::vector<int>* o) -> Routine {
+        co_await child(o);
+        o->push_back(3);
+        co_await WaitUntil([o] { return o->size() > 10; });
+    };
+    RoutineHandle p = h->StartRoutine(parent(&order));
+    EXPECT_EQ(order, std::vector<int>{1});
+    StepSeconds(0.5);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(h->IsRoutineRunning(p)) << "still waiting for its condition";
+}
+
+TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsCleanly) {
+    Host* h = MakeHost();
+    int after = 0;
+    auto r = [](Host* host, int* a) -> Routine {
+        co_await NextFrame();
+        host->gameObject().SetActive(false);
+        co_await NextFrame();
+        *a = 1;
+    };
+    h->StartRoutine(r(h, &after));
+    StepFrames(5);
+    h->gameObject().SetActive(true);
+    StepFrames(5);
+    EXPECT_EQ(after, 0);
+}
+
+}  // namespace
