@@ -1,0 +1,167 @@
+#include "core/GameManager.h"
+
+#include "core/Logger.h"
+#include "core/SaveSystem.h"
+#include "core/StaticFunctions.h"
+#include "core/TimeManager.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/TestHooks.h"
+
+namespace Vintrel {
+
+GameManager* GameManager::i = nullptr;
+bool GameManager::isCrazyAvailable = false;
+
+namespace {
+const Engine::Registrar<GameManager> registrar("GameManager");
+const bool resetHook = Engine::TestHooks::Add([] { GameManager::i = nullptr; });
+constexpr float SaveIndicatorSeconds = 2.0f;
+constexpr float StartSceneDelay = 3.0f;
+constexpr float AdvertLoadDelay = 0.5f;
+}  // namespace
+
+void GameManager::Fields(Engine::FieldVisitor& f) {
+    f("splashScene", splashScene);
+    f("openingScene", openingScene);
+    f("titleScene", titleScene);
+    f("timeManager", timeManager);
+    f("logger", logger);
+    f("saveIndicator", saveIndicator);
+    f("audioData", audioData);
+    f("levelsDetails", levelsDetails);
+    f("data", data);
+    f("wardrobeData", wardrobeData);
+    f("FbData", FbData);
+    f("sandBoxMode", sandBoxMode);
+    f("savePath", savePath);
+}
+
+void GameManager::Init() {
+    if (i) return;
+    i = this;
+    if (logger) logger->Init();
+    if (timeManager) timeManager->Init();
+    LoadData();
+}
+
+void GameManager::OnDestroy() {
+    if (i == this) i = nullptr;
+}
+
+void GameManager::LoadData() {
+    PlayerData fresh;
+    const std::string file = "playerData.mm";
+    SaveSystem::LoadData<PlayerData>(
+        &fresh, savePath, file,
+        [this](PlayerData& loaded) {
+            Logger::LogInfo("Data Loaded");
+            if (!sandBoxMode) data.CopyData(loaded);
+            LoadRemoteData();
+        },
+        [this] {
+            data.ResetData();
+            SaveData();
+            Logger::LogInfo("Creating new data file");
+            LoadRemoteData();
+        },
+        [this, file](const std::string&) {
+            // A save that exists but cannot be read is kept aside before the new player's file.
+            if (!SaveSystem::KeepAside(savePath, file)) Logger::LogError("could not keep the unreadable " + file + " aside");
+        });
+}
+
+void GameManager::LoadRemoteData() {
+    SaveSystem::LoadData<FirebaseData>(
+        &FbData.value, savePath, "fbData", [this](FirebaseData&) { LoadStartScene(); },
+        [this] {
+            SaveFirebaseData();
+            LoadStartScene();
+        });
+}
+
+void GameManager::SaveData() {
+    SaveSystem::SaveData(savePath, "playerData.mm", data);
+    SaveFirebaseData();
+    ShowSaveIndicator();
+}
+
+void GameManager::SaveFirebaseData() { SaveSystem::SaveData(savePath, "fbData", FbData.value); }
+
+void GameManager::ShowSaveIndicator() {
+    if (!saveIndicator) return;
+    saveIndicator->SetActive(true);
+    StopRoutine(saveIndicatorHide);
+    Engine::Ref<Engine::GameObject> indicator = saveIndicator;
+    saveIndicatorHide = StaticFunctions::DelayExecute(
+        this, [indicator] { if (indicator) indicator->SetActive(false); }, SaveIndicatorSeconds, false);
+}
+
+void GameManager::LoadStartScene() {
+    Engine::Scene* active = Engine::Scenes().GetActiveScene();
+    if (active && active->buildIndex == splashScene.buildIndex) {
+        ShowSaveIndicator();
+        LoadScene(data.Tutorial ? openingScene : titleScene, false, StartSceneDelay, true);
+    }
+}
+
+void GameManager::Log(const LogData& logData) {
+    if (Logger::Instance) Logger::Instance->Log(logData);
+}
+
+void GameManager::RequestSceneLoad(const std::string& sceneName, bool /*autoTransitionOut*/) {
+    Engine::Scenes().LoadSceneAsync(sceneName);
+}
+
+void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut) {
+    if (showAd) delay = AdvertLoadDelay;  // the interstitial gets a moment to show
+    std::string name = scene.sceneName;
+    if (delay == 0) {
+        RequestSceneLoad(name, autoTransitionOut);
+        return;
+    }
+    StaticFunctions::DelayExecute(
+        this, [this, name, autoTransitionOut] { RequestSceneLoad(name, autoTransitionOut); }, delay, false);
+}
+
+void GameManager::LoadLevel(const LevelInfo& levelInfo, bool showAd) {
+    currentLevelInfo = levelInfo;
+    gameMode = GameMode::LevelMode;
+    LoadScene(levelInfo.levelScene, showAd, 0, true);
+}
+
+void GameManager::RestartScene(bool showAd, float delay) {
+    SerializedScene reference;
+    if (Engine::Scene* active = Engine::Scenes().GetActiveScene()) reference.sceneName = active->name;
+    LoadScene(reference, showAd, delay, true);
+}
+
+void GameManager::LoadNextLevel(int levelIndex) {
+    if (const LevelInfo* next = levelsDetails->GetLevelInfo(levelIndex + 1)) {
+        LoadLevel(*next, true);
+        return;
+    }
+    Engine::Console::Log("All levels played");
+    LoadScene(titleScene, false, 0, true);
+}
+
+void GameManager::LevelCompleted(const LevelInfo& levelInfo) {
+    if (data.Tutorial) data.Tutorial = false;
+    if (data.UnlockedLevels < levelInfo.levelIndex + 1) data.UnlockedLevels = levelInfo.levelIndex + 1;
+    SaveData();
+}
+
+const LevelInfo* GameManager::SetupLevelMode() {
+    if (!currentLevelInfo && !levelsDetails->levels.empty()) currentLevelInfo = levelsDetails->levels.front();
+    return currentLevelInfo ? &*currentLevelInfo : nullptr;
+}
+
+std::vector<WardrobeItem> GameManager::GetEquippedItems() const {
+    std::vector<WardrobeItem> items;
+    for (int id : *data.EquippedWardrobeItems)
+        if (const WardrobeItem* item = wardrobeData->GetItem(id)) items.push_back(*item);
+    return items;
+}
+
+}  // namespace Vintrel

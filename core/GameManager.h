@@ -1,0 +1,80 @@
+#pragma once
+/// The one long-lived hub: runs the start-up chain (logger, time control, save file, cloud cache,
+/// first scene), loads scenes and levels, records completed levels and owns the live PlayerData.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AudioData.h"
+#include "core/FirebaseData.h"
+#include "core/GameEnums.h"
+#include "core/LevelsDetails.h"
+#include "core/PlayerData.h"
+#include "core/SerializedScene.h"
+#include "core/WardrobeData.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/events/Event.h"
+
+namespace Vintrel {
+
+class Logger;
+class TimeManager;
+struct LogData;
+
+class GameManager : public Engine::Component {
+public:
+    static GameManager* i;
+    /// Web-portal build flag; nothing sets it in this build.
+    static bool isCrazyAvailable;
+
+    // --- Editor values (scene file) ---
+    SerializedScene splashScene;
+    SerializedScene openingScene;
+    SerializedScene titleScene;
+    Engine::Ref<TimeManager> timeManager;
+    Engine::Ref<Logger> logger;
+    Engine::Ref<Engine::GameObject> saveIndicator;
+    Engine::DataAsset<AudioData> audioData;
+
+    std::optional<LevelInfo> currentLevelInfo;
+    GameMode gameMode = GameMode::LevelMode;
+    Engine::DataAsset<LevelsDetails> levelsDetails;
+    PlayerData data;
+    Engine::DataAsset<WardrobeData> wardrobeData;
+    Engine::DataAsset<FirebaseData> FbData;
+    bool sandBoxMode = false;
+    std::string savePath = "/game_data";
+    bool ExitFromLevel = false;
+    Difficulty currentDifficulty = Difficulty::Easy;
+
+    void Fields(Engine::FieldVisitor& f) override;
+
+    // --- Start-up and data ---
+    void Init();
+    void LoadData();
+    void SaveData();
+    void SaveFirebaseData();
+    void Log(const LogData& logData);
+
+    // --- Scenes and levels ---
+    void LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut);
+    void LoadLevel(const LevelInfo& levelInfo, bool showAd);
+    void RestartScene(bool showAd, float delay);
+    void LoadNextLevel(int levelIndex);
+    void LevelCompleted(const LevelInfo& levelInfo);
+    const LevelInfo* SetupLevelMode();
+    std::vector<WardrobeItem> GetEquippedItems() const;
+
+    void OnDestroy() override;
+
+private:
+    void LoadRemoteData();
+    void LoadStartScene();
+    void ShowSaveIndicator();
+    /// Asks for the scene by name (through the transition screen once there is one).
+    void RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut);
+    Engine::RoutineHandle saveIndicatorHide;
+};
+
+}  // namespace Vintrel

@@ -1,0 +1,74 @@
+#include "core/PlayerData.h"
+
+namespace Vintrel {
+namespace {
+
+// Writes a shared list as a plain array. Reading a present key gives the record a new list, so a
+// load never changes a list that other records still hold.
+void ListField(Engine::FieldVisitor& f, const char* name, PlayerData::ItemList& list) {
+    Engine::Json& json = f.Data();
+    if (!f.Reading()) {
+        json[name] = list ? Engine::Json(*list) : Engine::Json::array();
+        return;
+    }
+    if (!json.is_object()) return;
+    auto it = json.find(name);
+    if (it == json.end()) return;
+    std::vector<int> items;
+    f.Decode(*it, items);
+    list = std::make_shared<std::vector<int>>(std::move(items));
+}
+
+void EmptyInPlace(PlayerData::ItemList& list) {
+    if (list) list->clear();
+    else list = std::make_shared<std::vector<int>>();
+}
+
+}  // namespace
+
+void PlayerData::CopyData(const PlayerData& loadedData) {
+    UnlockedLevels = loadedData.UnlockedLevels;
+    StarsEarned = loadedData.StarsEarned;
+    MusicVolume = loadedData.MusicVolume;
+    FXVolume = loadedData.FXVolume;
+    Vibration = loadedData.Vibration;
+    Mute = loadedData.Mute;
+    AdsEnabled = loadedData.AdsEnabled;
+    Tutorial = loadedData.Tutorial;
+    userName = loadedData.userName;
+    PreviousDate = loadedData.PreviousDate;
+    UnlockedWardrobeItems = loadedData.UnlockedWardrobeItems;
+    EquippedWardrobeItems = loadedData.EquippedWardrobeItems;
+}
+
+void PlayerData::ResetData() {
+    UnlockedLevels = 0;
+    StarsEarned = 0;
+    MusicVolume = 0;
+    FXVolume = 0;
+    Vibration = true;
+    Mute = false;
+    AdsEnabled = true;
+    Tutorial = true;
+    userName.clear();
+    PreviousDate.clear();
+    EmptyInPlace(UnlockedWardrobeItems);
+    EmptyInPlace(EquippedWardrobeItems);
+}
+
+void PlayerData::Fields(Engine::FieldVisitor& f) {
+    f("UnlockedLevels", UnlockedLevels);
+    f("StarsEarned", StarsEarned);
+    f("MusicVolume", MusicVolume);
+    f("FXVolume", FXVolume);
+    f("Vibration", Vibration);
+    f("Mute", Mute);
+    f("AdsEnabled", AdsEnabled);
+    f("Tutorial", Tutorial);
+    f("userName", userName);
+    f("PreviousDate", PreviousDate);
+    ListField(f, "UnlockedWardrobeItems", UnlockedWardrobeItems);
+    ListField(f, "EquippedWardrobeItems", EquippedWardrobeItems);
+}
+
+}  // namespace Vintrel

@@ -1,0 +1,184 @@
+#include "core/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/NrbfString.h"
+#include "core/PersistentObject.h"
+#include "core/SaveSystem.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/SceneManager.h"
+#include "support/HeadlessGame.h"
+
+using namespace Engine;
+using Vintrel::GameManager;
+using Vintrel::LevelInfo;
+using Vintrel::PlayerData;
+
+namespace {
+
+const std::string NewPlayerJson =
+    R"({"UnlockedLevels":0,"StarsEarned":0,"MusicVolume":0,"FXVolume":0,"Vibration":true,"Mute":false,)"
+    R"("AdsEnabled":true,"Tutorial":true,"userName":"","PreviousDate":"","UnlockedWardrobeItems":[],)"
+    R"("EquippedWardrobeItems":[]})";
+
+class GameManagerTest : public TestSupport::HeadlessGame {
+protected:
+    void WriteSave(const PlayerData& p) {
+        Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", p);
+    }
+    GameManager& GM() { return *GameManager::i; }
+};
+
+TEST_F(GameManagerTest, FirstRunWritesBothFilesAndOpensTheTutorialThreeSecondsLater) {
+    ASSERT_TRUE(Boot());
+    ASSERT_NE(GameManager::i, nullptr);
+    std::string save = TestSupport::ReadFile(SaveFile("playerData.mm"));
+    EXPECT_EQ(save.size(), 240u);
+    EXPECT_NE(save.find(NewPlayerJson), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(SaveFile("fbData")));
+    StepSeconds(2.9);
+    EXPECT_EQ(ScenesLoaded(), std::vector<std::string>{"Splash"});
+    StepSeconds(0.2);
+    EXPECT_EQ(ScenesLoaded(), (std::vector<std::string>{"Splash", "Tutorial"}));
+    double t = TraceOf("scene").back()["t"].get<double>();
+    EXPECT_NEAR(t, 3.0, 0.05);
+    EXPECT_NE(GameManager::i, nullptr) << "the manager survives the load";
+    bool created = false;
+    for (auto& r : TraceOf("log")) created |= r["message"] == "Creating new data file";
+    EXPECT_TRUE(created);
+}
+
+TEST_F(GameManagerTest, ReturningPlayerOpensTheTitleSceneWithProgressKept) {
+    PlayerData p;
+    p.Tutorial = false;
+    p.StarsEarned = 17;
+    p.UnlockedLevels = 3;
+    WriteSave(p);
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(GM().data.StarsEarned, 17);
+    StepSeconds(3.1);
+    EXPECT_EQ(ScenesLoaded(), (std::vector<std::string>{"Splash", "Title"}));
+}
+
+TEST_F(GameManagerTest, DamagedSaveIsKeptAsideAndANewPlayerStarts) {
+    std::string valid = Vintrel::NrbfString::Encode(NewPlayerJson);
+    std::string nonStringRoot = valid;
+    nonStringRoot[17] = 0x05;  // a class record where the root string should be
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"zero bytes", ""},
+        {"truncated", valid.substr(0, 30)},
+        {"garbage", "\x7f" "ELF this is not a save file at all"},
+        {"non-string root", nonStringRoot},
+    };
+    for (const auto& c : cases) {
+        TestSupport::ResetEngine(dir.Path());
+        std::filesystem::remove_all(dir.Path() + "/game_data");
+        TestSupport::WriteFile(SaveFile("playerData.mm"), c.bytes);
+        ASSERT_TRUE(Boot()) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable")), c.bytes) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u) << c.name;
+        EXPECT_TRUE(GM().data.Tutorial) << c.name;
+        StepSeconds(3.1);
+        EXPECT_EQ(ScenesLoaded().back(), "Tutorial") << c.name;
+        Scenes().Reset();
+    }
+}
+
+TEST_F(GameManagerTest, SplashReloadKeepsTheOneRootAndManager) {
+    ASSERT_TRUE(Boot());
+    GameManager* first = GameManager::i;
+    auto* root = Vintrel::PersistentObject::instance;
+    ASSERT_TRUE(Scenes().LoadScene("Splash"));
+    StepFrames(1);
+    EXPECT_EQ(GameManager::i, first);
+    EXPECT_EQ(Vintrel::PersistentObject::instance, root);
+    int roots = 0;
+    for (Scene* s : Scenes().LoadedScenes())
+        for (GameObject* g : s->RootObjects()) roots += g->name == "PersistentRoot";
+    EXPECT_EQ(roots, 1);
+}
+
+class GameManagerLevelsTest : public GameManagerTest {
+protected:
+    void SetUp() override {
+        GameManagerTest::SetUp();
+        ASSERT_TRUE(Boot());
+        StepSeconds(3.1);
+        auto& levels = GM().levelsDetails->levels;
+        levels.clear();
+        for (int idx : {0, 1, 2}) {
+            LevelInfo li;
+            li.levelIndex = idx;
+            li.levelScene.sceneName = "Title";  // any scene that exists
+            levels.push_back(li);
+        }
+    }
+};
+
+TEST_F(GameManagerLevelsTest, LevelCompletedRaisesUnlockedLevelsButNeverLowersIt) {
+    GM().LevelCompleted(GM().levelsDetails->levels[1]);
+    EXPECT_EQ(GM().data.UnlockedLevels, 2);
+    EXPECT_FALSE(GM().data.Tutorial);
+    GM().LevelCompleted(GM().levelsDetails->levels[0]);
+    EXPECT_EQ(GM().data.UnlockedLevels, 2);
+    PlayerData reread;
+    bool loaded = false;
+    Vintrel::SaveSystem::LoadData<PlayerData>(&reread, "/game_data", "playerData.mm",
+                                              [&](PlayerData&) { loaded = true; }, nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(reread.UnlockedLevels, 2) << "saved";
+}
+
+TEST_F(GameManagerLevelsTest, AdvertLoadsWaitHalfASecondWhateverTheDelay) {
+    size_t before = ScenesLoaded().size();
+    GM().LoadScene(GM().titleScene, true, 5.0f, true);
+    StepSeconds(0.45);
+    EXPECT_EQ(ScenesLoaded().size(), before);
+    StepSeconds(0.1);
+    EXPECT_EQ(ScenesLoaded().size(), before + 1);
+}
+
+TEST_F(GameManagerLevelsTest, RestartKeepsTheCurrentLevelAndNextPastTheLastGoesToTitle) {
+    GM().LoadLevel(GM().levelsDetails->levels[2], false);
+    StepFrames(3);
+    GM().RestartScene(false, 0);
+    StepFrames(3);
+    const LevelInfo* current = GM().SetupLevelMode();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->levelIndex, 2);
+    size_t before = ScenesLoaded().size();
+    GM().LoadNextLevel(2);
+    StepFrames(3);
+    EXPECT_EQ(ScenesLoaded().size(), before + 1);
+    EXPECT_EQ(ScenesLoaded().back(), "Title");
+}
+
+TEST_F(GameManagerLevelsTest, SetupLevelModeFallsBackToTheFirstTableEntry) {
+    GM().currentLevelInfo.reset();
+    const LevelInfo* li = GM().SetupLevelMode();
+    ASSERT_NE(li, nullptr);
+    EXPECT_EQ(li->levelIndex, 0);
+}
+
+TEST_F(GameManagerLevelsTest, EquippedItemsSkipIdsWithoutAnItem) {
+    auto& items = GM().wardrobeData->items;
+    items.clear();
+    for (int id : {0, 1, 2}) {
+        Vintrel::WardrobeItem w;
+        w.itemID = id;
+        w.itemName = "item" + std::to_string(id);
+        items.push_back(w);
+    }
+    *GM().data.EquippedWardrobeItems = {2, 99, 0};
+    auto worn = GM().GetEquippedItems();
+    ASSERT_EQ(worn.size(), 2u);
+    EXPECT_EQ(worn[0].itemID, 2);
+    EXPECT_EQ(worn[1].itemID, 0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "core/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioMixer.h"
+#include "support/EngineFixture.h"
+
+using namespace Engine;
+using Vintrel::TimeManager;
+
+namespace {
+
+class TimeManagerTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        tm = NewScene("Root").CreateObject("Time")->AddComponent<TimeManager>();
+        DontDestroyOnLoad(&tm->gameObject());
+        tm->Init();
+    }
+    float Pitch() const { return MasterMixer().Get("masterPitch"); }
+    TimeManager* tm = nullptr;
+};
+
+TEST_F(TimeManagerTest, SecondSlowMotionWithinTheFirstIsIgnored) {
+    tm->SlowMo(1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 0.1f);
+    EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.002f);
+    EXPECT_FLOAT_EQ(Pitch(), 0.2f);
+    StepSeconds(0.5);
+    tm->SlowMo(1.0f, 0.5f);  // ignored, not queued or extended
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 0.1f);
+    StepSeconds(0.52);
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f) << "one real second after the first";
+    EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f);
+    EXPECT_FLOAT_EQ(Pitch(), 1.0f);
+    EXPECT_FALSE(tm->SlowMotionRunning());
+    tm->SlowMo(1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 0.5f) << "accepted again once the first ended";
+}
+
+TEST_F(TimeManagerTest, PauseDuringSlowMotionStaysPausedAfterItEnds) {
+    tm->SlowMo(1.0f, 0.1f);
+    StepSeconds(0.3);
+    tm->PauseTime();
+    StepSeconds(0.8);  // real time: the routine still ends on time
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f);
+    EXPECT_FLOAT_EQ(Pitch(), 1.0f);
+    tm->UnPauseTime();
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f);
+}
+
+TEST_F(TimeManagerTest, SceneLoadDuringSlowMotionRestoresOnlyTheClockScale) {
+    TestSupport::WriteFile(dir.Path() + "/data/scenes/Next.json", R"({"objects":[]})");
+    Assets::AddRoot(dir.Path() + "/data");
+    tm->SlowMo(1.0f, 0.1f);
+    ASSERT_TRUE(Scenes().LoadScene("Next"));
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Pitch(), 0.2f);
+    EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.002f);
+    StepSeconds(1.05);
+    EXPECT_FLOAT_EQ(Pitch(), 1.0f);
+    EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f);
+}
+
+TEST_F(TimeManagerTest, TextFormParsesDurationAndIntensity) {
+    struct Case {
+        const char* text;
+        bool starts;
+        float scale;
+        double endsAfter;
+    } cases[] = {
+        {"2|0.5", true, 0.5f, 2.0},
+        {"1|0.1", true, 0.1f, 1.0},
+        {" 1 | 0.25 ", true, 0.25f, 1.0},
+        {"1|fast", true, 0.0f, 1.0},  // a piece that does not parse gives 0
+        {"no separator", false, 1.0f, 0},
+        {"", false, 1.0f, 0},
+    };
+    for (const auto& c : cases) {
+        TestSupport::ResetEngine(dir.Path());
+        tm = NewScene("Root").CreateObject("Time")->AddComponent<TimeManager>();
+        tm->Init();
+        tm->SlowMo(std::string(c.text));
+        EXPECT_EQ(tm->SlowMotionRunning(), c.starts) << c.text;
+        EXPECT_FLOAT_EQ(Time().TimeScale(), c.scale) << c.text;
+        if (!c.starts) {
+            EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f) << c.text;
+            continue;
+        }
+        EXPECT_FLOAT_EQ(Time().PhysicsStep(), std::max(c.scale * 0.02f, 1e-5f)) << c.text;
+        StepSeconds(c.endsAfter - 0.05);
+        EXPECT_TRUE(tm->SlowMotionRunning()) << c.text;
+        StepSeconds(0.1);
+        EXPECT_FALSE(tm->SlowMotionRunning()) << c.text;
+        // A zero intensity reads as a pause, and a paused clock stays paused.
+        EXPECT_FLOAT_EQ(Time().TimeScale(), c.scale == 0 ? 0.0f : 1.0f) << c.text;
+        EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f) << c.text;
+    }
+}
+
+TEST_F(TimeManagerTest, DeactivatedDuringSlowMotionDoesNotBlockTheNextOne) {
+    tm->SlowMo(1.0f, 0.1f);
+    tm->gameObject().SetActive(false);  // the routine is dropped
+    tm->gameObject().SetActive(true);
+    tm->ResetTime();
+    tm->SlowMo(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 0.5f);
+}
+
+}  // namespace
