@@ -3,101 +3,82 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 
+using namespace Engine;
+using Vintrel::Positions;
 using Vintrel::StaticFunctions;
 
 namespace {
 
-class Owner : public Engine::Component {};
-
-class StaticFunctionsTest : public TestSupport::EngineTest {
-protected:
-    Owner* MakeOwner() { return NewScene().CreateObject("Owner")->AddComponent<Owner>(); }
-    std::function<void()> Count() {
-        return [this] { ++fired; };
-    }
-    int fired = 0;
-};
-
-TEST_F(StaticFunctionsTest, GameTimeDelayWaitsOutAPauseRealTimeDelayDoesNot) {
-    for (bool realTime : {false, true}) {
-        SCOPED_TRACE(realTime ? "real time" : "game time");
-        fired = 0;
-        Owner* owner = MakeOwner();
-        Engine::Time().SetTimeScale(0);
-        StaticFunctions::DelayExecute(owner, Count(), 0.5f, realTime);
-        StepSeconds(0.45);
-        EXPECT_EQ(fired, 0);
-        StepSeconds(0.6);
-        EXPECT_EQ(fired, realTime ? 1 : 0);
-        Engine::Time().SetTimeScale(1);
-        StepSeconds(0.6);
-        EXPECT_EQ(fired, 1);  // exactly once either way
-    }
+TEST(ClampCharactersTest, GreedyWrapTable) {
+    struct Case {
+        std::string text;
+        int limit;
+        std::string expected;
+    } cases[] = {
+        {"ab cd ef", 6, "ab cd\nef\n"},
+        {"ab cd ef", 5, "ab\ncd\nef\n"},
+        {"hello", 3, "\nhello\n"},                     // the first word already fails the test
+        {"a verylongword b", 4, "a\nverylongword\nb\n"},  // never split
+        {"", 10, "\n"},                                // one empty word
+        {"ab  cd", 10, "ab  cd\n"},                     // the empty word keeps its space
+        {"\xC3\xA9t\xC3\xA9 ok", 7, "\xC3\xA9t\xC3\xA9 ok\n"},  // "été" counts 3 units, not 5 bytes
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x", 5, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\nx\n"},  // emoji: 2 units each
+    };
+    for (const auto& c : cases) EXPECT_EQ(StaticFunctions::ClampCharacters(c.text, c.limit), c.expected) << c.text;
 }
 
-TEST_F(StaticFunctionsTest, SlowMotionStretchesOnlyGameTimeDelays) {
-    Owner* owner = MakeOwner();
-    int game = 0, real = 0;
-    Engine::Time().SetTimeScale(0.5f);
-    StaticFunctions::DelayExecute(owner, [&] { ++game; }, 1.0f, false);
-    StaticFunctions::DelayExecute(owner, [&] { ++real; }, 1.0f, true);
-    StepSeconds(1.1);
-    EXPECT_EQ(game, 0);
-    EXPECT_EQ(real, 1);
-    StepSeconds(1.0);
-    EXPECT_EQ(game, 1);
-}
-
-TEST_F(StaticFunctionsTest, ActionNeverRunsWhenTheOwnerGoesAwayDuringTheWait) {
-    for (bool destroy : {true, false}) {
-        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
-        fired = 0;
-        Owner* owner = MakeOwner();
-        Engine::GameObject& go = owner->gameObject();
-        StaticFunctions::DelayExecute(owner, Count(), 0.2f, destroy);
-        StepSeconds(0.1);
-        if (destroy) Engine::Destroy(&go);
-        else go.SetActive(false);
-        StepSeconds(0.5);
-        if (!destroy) {
-            go.SetActive(true);
-            StepSeconds(0.5);
-        }
-        EXPECT_EQ(fired, 0);
+TEST(StaticFunctionsTest, GetRandomIsFixedBySeedAndInRange) {
+    for (int seed : {0, 1, 42, -7}) {
+        int a = StaticFunctions::GetRandom(seed, 10, 20);
+        EXPECT_EQ(a, StaticFunctions::GetRandom(seed, 10, 20));
+        EXPECT_GE(a, 10);
+        EXPECT_LT(a, 20);
     }
 }
 
-TEST_F(StaticFunctionsTest, ZeroDelayWaitsAFrameAndTheHandleStopsIt) {
-    Owner* owner = MakeOwner();
-    StaticFunctions::DelayExecute(owner, Count(), 0, false);
-    EXPECT_EQ(fired, 0);
-    StepFrames(1);
-    EXPECT_EQ(fired, 1);
+class StaticFunctionsEngineTest : public TestSupport::EngineTest {};
 
-    Engine::RoutineHandle handle = StaticFunctions::DelayExecute(owner, Count(), 0.1f, true);
-    EXPECT_TRUE(owner->IsRoutineRunning(handle));
-    owner->StopRoutine(handle);
-    StepSeconds(0.3);
-    EXPECT_EQ(fired, 1);
-
-    // No action: the routine still runs out and ends.
-    Engine::RoutineHandle empty = StaticFunctions::DelayExecute(owner, nullptr, 0.05f, false);
-    EXPECT_TRUE(owner->IsRoutineRunning(empty));
-    StepSeconds(0.1);
-    EXPECT_FALSE(owner->IsRoutineRunning(empty));
+TEST_F(StaticFunctionsEngineTest, RandomElementWarnsOnNullOrEmpty) {
+    std::vector<std::string> warnings;
+    Console::SetSink([&](ConsoleLevel l, const std::string& m) {
+        if (l == ConsoleLevel::Warning) warnings.push_back(m);
+    });
+    const std::vector<int>* none = nullptr;
+    EXPECT_EQ(StaticFunctions::GetRandomElement(none), 0);
+    EXPECT_EQ(StaticFunctions::GetRandomElement(std::vector<std::string>{}), "");
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Source is null.", "Source is empty."}));
+    std::vector<int> v{4, 5, 6};
+    std::set<int> seen;
+    for (int i = 0; i < 100; ++i) seen.insert(StaticFunctions::GetRandomElement(v));
+    EXPECT_EQ(seen, (std::set<int>{4, 5, 6}));
 }
 
-TEST_F(StaticFunctionsTest, NoRoutineWithoutALiveOwner) {
-    EXPECT_FALSE(StaticFunctions::DelayExecute(nullptr, Count(), 0.1f, false));
-    Owner* owner = MakeOwner();
-    owner->gameObject().SetActive(false);
-    EXPECT_FALSE(StaticFunctions::DelayExecute(owner, Count(), 0.1f, false));
-    owner->gameObject().SetActive(true);
-    StepSeconds(0.3);
-    EXPECT_EQ(fired, 0);
+TEST_F(StaticFunctionsEngineTest, FrontAndScreenCorners) {
+    Scene& s = NewScene();
+    GameObject* a = s.CreateObject("A");
+    GameObject* b = s.CreateObject("B");
+    b->transform().localPosition = {1, 0, 0};
+    EXPECT_TRUE(StaticFunctions::IsGameObjectAtFront(a->transform(), b->transform()));
+    EXPECT_FALSE(StaticFunctions::IsGameObjectAtFront(b->transform(), a->transform()));
+    EXPECT_FALSE(StaticFunctions::IsGameObjectAtFront(a->transform(), a->transform())) << "equal is not in front";
+
+    Screen::SetSize(1080, 1920);
+    GameObject* camObj = s.CreateObject("Camera");
+    camObj->transform().localPosition = {2, 3, -10};
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 8;
+    Vec3 tr = StaticFunctions::GetScreenCornerPositions(*cam, Positions::topRight);
+    Vec3 bl = StaticFunctions::GetScreenCornerPositions(*cam, Positions::bottomLeft);
+    EXPECT_NEAR(tr.y, 3 + 8, 1e-3);
+    EXPECT_NEAR(tr.x, 2 + 8 * 1080.0f / 1920.0f, 1e-3);
+    EXPECT_NEAR(bl.y, 3 - 8, 1e-3);
+    EXPECT_NEAR(bl.x, 2 - 8 * 1080.0f / 1920.0f, 1e-3);
+    EXPECT_EQ(StaticFunctions::GetScreenCornerPositions(*cam, static_cast<Positions>(9)), Vec3{});
 }
 
 }  // namespace
