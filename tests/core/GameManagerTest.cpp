@@ -89,6 +89,26 @@ TEST_F(GameManagerTest, DamagedSaveIsKeptAsideAndANewPlayerStarts) {
     }
 }
 
+TEST_F(GameManagerTest, SandBoxModeReadsTheSaveButPlaysTheAssetValues) {
+    auto splash = Assets::ReadText("scenes/Splash.json");
+    ASSERT_TRUE(splash);
+    std::string text = *splash;
+    size_t at = text.find("\"sandBoxMode\": false");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 20, "\"sandBoxMode\": true");
+    TestSupport::WriteFile(dir.Path() + "/assets/scenes/Splash.json", text);
+    Assets::AddRoot(dir.Path() + "/assets");
+    PlayerData p;
+    p.StarsEarned = 55;
+    p.Tutorial = false;
+    WriteSave(p);
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(GM().data.StarsEarned, 0) << "the save was not copied in";
+    EXPECT_TRUE(GM().data.Tutorial);
+    GM().SaveData();
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u) << "the next save writes the asset's values";
+}
+
 TEST_F(GameManagerTest, SplashReloadKeepsTheOneRootAndManager) {
     ASSERT_TRUE(Boot());
     GameManager* first = GameManager::i;
