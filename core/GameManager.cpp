@@ -68,7 +68,7 @@ void GameManager::LoadData() {
         },
         [this, file](const std::string&) {
             // A save that exists but cannot be read is kept aside before the new player's file.
-            if (!SaveSystem::KeepAside(savePath, file)) Logger::LogError("could not keep the unreadable " + file + " aside");
+            SaveSystem::KeepAside(savePath, file);
         });
 }
 

@@ -46,10 +46,14 @@ std::optional<int32_t> ParseInt32(const std::string& text) {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "Debug";
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warning: return "Warning";
-        case LogLevel::Error: return "Error";
+        case LogLevel::Debug:
+            return "Debug";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warning:
+            return "Warning";
+        case LogLevel::Error:
+            return "Error";
     }
     return nullptr;
 }
@@ -68,18 +72,27 @@ void Logger::Log(const LogData& logData) {
     WriteTrace(logData);
 
     if (logData.LogToServer) {
-        if (logData.parameters) FbAnalytics::LogEvent(logData.LogMessage, ConvertToFBParams(*logData.parameters));
-        else FbAnalytics::LogEvent(logData.LogMessage);
+        if (logData.parameters)
+            FbAnalytics::LogEvent(logData.LogMessage, ConvertToFBParams(*logData.parameters));
+        else
+            FbAnalytics::LogEvent(logData.LogMessage);
         return;
     }
     if (logData.LogSender.empty()) return;
     if (std::find(whiteList.begin(), whiteList.end(), logData.LogSender) == whiteList.end()) return;
     switch (logData.Level) {
         case LogLevel::Debug:
-        case LogLevel::Info: Engine::Console::Log(logData.LogMessage); break;
-        case LogLevel::Warning: Engine::Console::Warning(logData.LogMessage); break;
-        case LogLevel::Error: Engine::Console::Error(logData.LogMessage); break;
-        default: break;  // a level outside the four writes nothing
+        case LogLevel::Info:
+            Engine::Console::Log(logData.LogMessage);
+            break;
+        case LogLevel::Warning:
+            Engine::Console::Warning(logData.LogMessage);
+            break;
+        case LogLevel::Error:
+            Engine::Console::Error(logData.LogMessage);
+            break;
+        default:
+            break;  // a level outside the four writes nothing
     }
 }
 
@@ -94,8 +107,10 @@ std::vector<FbAnalytics::Parameter> Logger::ConvertToFBParams(const std::vector<
     std::vector<FbAnalytics::Parameter> out;
     out.reserve(parameters.size());
     for (const LogParameter& p : parameters) {
-        if (auto number = ParseInt32(p.value)) out.push_back({p.key, static_cast<int64_t>(*number)});
-        else out.push_back({p.key, p.value});
+        if (auto number = ParseInt32(p.value))
+            out.push_back({p.key, static_cast<int64_t>(*number)});
+        else
+            out.push_back({p.key, p.value});
     }
     return out;
 }
@@ -104,8 +119,10 @@ void Logger::WriteTrace(const LogData& logData) const {
     if (!Engine::Trace::Active()) return;
     Engine::Json fields = Engine::Json::object();
     fields["message"] = logData.LogMessage;
-    if (const char* name = LevelName(logData.Level)) fields["level"] = name;
-    else fields["level"] = static_cast<int>(logData.Level);
+    if (const char* name = LevelName(logData.Level))
+        fields["level"] = name;
+    else
+        fields["level"] = static_cast<int>(logData.Level);
     fields["server"] = logData.LogToServer;
     if (!logData.LogSender.empty()) fields["sender"] = logData.LogSender;
     if (logData.parameters) {
@@ -118,18 +135,24 @@ void Logger::WriteTrace(const LogData& logData) const {
 }
 
 void Logger::Log(const std::string& message) {
-    if (Logger* logger = Instance.Get()) logger->LogMessage(message, LogLevel::Debug);
-    else Engine::Console::Log(message);
+    if (Logger* logger = Instance.Get())
+        logger->LogMessage(message, LogLevel::Debug);
+    else
+        Engine::Console::Log(message);
 }
 
 void Logger::LogInfo(const std::string& message) {
-    if (Logger* logger = Instance.Get()) logger->LogMessage(message, LogLevel::Info);
-    else Engine::Console::Log(message);
+    if (Logger* logger = Instance.Get())
+        logger->LogMessage(message, LogLevel::Info);
+    else
+        Engine::Console::Log(message);
 }
 
 void Logger::LogWarning(const std::string& message) {
-    if (Logger* logger = Instance.Get()) logger->LogMessage(message, LogLevel::Warning);
-    else Engine::Console::Warning(message);
+    if (Logger* logger = Instance.Get())
+        logger->LogMessage(message, LogLevel::Warning);
+    else
+        Engine::Console::Warning(message);
 }
 
 void Logger::LogError(const std::string& message) {

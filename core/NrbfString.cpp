@@ -46,39 +46,77 @@ constexpr int MaxDepth = 64;
 
 const char* RecordName(uint8_t type) {
     switch (type) {
-        case SerializedStreamHeader: return "SerializedStreamHeader";
-        case ClassWithId: return "ClassWithId";
-        case SystemClassWithMembers: return "SystemClassWithMembers";
-        case ClassWithMembers: return "ClassWithMembers";
-        case SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-        case ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-        case BinaryObjectString: return "BinaryObjectString";
-        case BinaryArray: return "BinaryArray";
-        case MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-        case MemberReference: return "MemberReference";
-        case ObjectNull: return "ObjectNull";
-        case MessageEnd: return "MessageEnd";
-        case BinaryLibrary: return "BinaryLibrary";
-        case ObjectNullMultiple256: return "ObjectNullMultiple256";
-        case ObjectNullMultiple: return "ObjectNullMultiple";
-        case ArraySinglePrimitive: return "ArraySinglePrimitive";
-        case ArraySingleObject: return "ArraySingleObject";
-        case ArraySingleString: return "ArraySingleString";
-        case MethodCall: return "MethodCall";
-        case MethodReturn: return "MethodReturn";
-        default: return "unknown record";
+        case SerializedStreamHeader:
+            return "SerializedStreamHeader";
+        case ClassWithId:
+            return "ClassWithId";
+        case SystemClassWithMembers:
+            return "SystemClassWithMembers";
+        case ClassWithMembers:
+            return "ClassWithMembers";
+        case SystemClassWithMembersAndTypes:
+            return "SystemClassWithMembersAndTypes";
+        case ClassWithMembersAndTypes:
+            return "ClassWithMembersAndTypes";
+        case BinaryObjectString:
+            return "BinaryObjectString";
+        case BinaryArray:
+            return "BinaryArray";
+        case MemberPrimitiveTyped:
+            return "MemberPrimitiveTyped";
+        case MemberReference:
+            return "MemberReference";
+        case ObjectNull:
+            return "ObjectNull";
+        case MessageEnd:
+            return "MessageEnd";
+        case BinaryLibrary:
+            return "BinaryLibrary";
+        case ObjectNullMultiple256:
+            return "ObjectNullMultiple256";
+        case ObjectNullMultiple:
+            return "ObjectNullMultiple";
+        case ArraySinglePrimitive:
+            return "ArraySinglePrimitive";
+        case ArraySingleObject:
+            return "ArraySingleObject";
+        case ArraySingleString:
+            return "ArraySingleString";
+        case MethodCall:
+            return "MethodCall";
+        case MethodReturn:
+            return "MethodReturn";
+        default:
+            return "unknown record";
     }
 }
 
 /// Bytes of a fixed-size primitive; 0 for the variable ones; -1 for values that are not types.
 int PrimitiveSize(uint8_t type) {
     switch (type) {
-        case 1: case 2: case 10: return 1;             // Boolean, Byte, SByte
-        case 7: case 14: return 2;                     // Int16, UInt16
-        case 8: case 11: case 15: return 4;            // Int32, Single, UInt32
-        case 6: case 9: case 12: case 13: case 16: return 8;  // Double, Int64, TimeSpan, DateTime, UInt64
-        case PrimitiveChar: case PrimitiveDecimal: case PrimitiveString: return 0;
-        default: return -1;  // 0, 4 (unused), 17 (Null) and anything above 18
+        case 1:
+        case 2:
+        case 10:
+            return 1;  // Boolean, Byte, SByte
+        case 7:
+        case 14:
+            return 2;  // Int16, UInt16
+        case 8:
+        case 11:
+        case 15:
+            return 4;  // Int32, Single, UInt32
+        case 6:
+        case 9:
+        case 12:
+        case 13:
+        case 16:
+            return 8;  // Double, Int64, TimeSpan, DateTime, UInt64
+        case PrimitiveChar:
+        case PrimitiveDecimal:
+        case PrimitiveString:
+            return 0;
+        default:
+            return -1;  // 0, 4 (unused), 17 (Null) and anything above 18
     }
 }
 
@@ -94,10 +132,14 @@ std::optional<size_t> FirstInvalidUtf8(std::string_view s) {
         }
         size_t len;
         uint32_t cp;
-        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1Fu;
-        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0Fu;
-        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07u;
-        else return i;
+        if ((c & 0xE0) == 0xC0)
+            len = 2, cp = c & 0x1Fu;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3, cp = c & 0x0Fu;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4, cp = c & 0x07u;
+        else
+            return i;
         if (len > n - i) return i;
         for (size_t k = 1; k < len; ++k) {
             auto cc = static_cast<uint8_t>(s[i + k]);
@@ -189,8 +231,7 @@ private:
         size_t start = pos;
         uint64_t length = 0;
         for (int i = 0;; ++i) {
-            if (i == 5)
-                Fail("string length prefix at byte " + std::to_string(start) + " is longer than 5 bytes");
+            if (i == 5) Fail("string length prefix at byte " + std::to_string(start) + " is longer than 5 bytes");
             uint8_t b = U8(what);
             if (i == 4 && !(b & 0x80) && b > 0x07)  // the value would not fit in 31 bits
                 Fail("string length prefix at byte " + std::to_string(start) + " is out of range");
@@ -213,7 +254,8 @@ private:
     uint8_t PrimitiveType(const char* what) {
         size_t at = pos;
         uint8_t t = U8(what);
-        if (PrimitiveSize(t) < 0) Fail("invalid primitive type " + std::to_string(t) + " at byte " + std::to_string(at));
+        if (PrimitiveSize(t) < 0)
+            Fail("invalid primitive type " + std::to_string(t) + " at byte " + std::to_string(at));
         return t;
     }
 
@@ -225,7 +267,11 @@ private:
             return;
         }
         uint8_t lead = U8("a char");
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = lead < 0x80             ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
         if (extra < 0) Fail("invalid UTF-8 char at byte " + std::to_string(pos - 1));
         Skip(static_cast<uint64_t>(extra), "a char");
     }
@@ -273,7 +319,8 @@ private:
         for (int64_t i = 0; i < layout->count; ++i) {
             size_t at = pos;
             uint8_t kind = U8("a member type");
-            if (kind > LastBinaryType) Fail("invalid member type " + std::to_string(kind) + " at byte " + std::to_string(at));
+            if (kind > LastBinaryType)
+                Fail("invalid member type " + std::to_string(kind) + " at byte " + std::to_string(at));
             kinds.push_back(kind);
         }
         for (uint8_t kind : kinds) layout->primitiveOf.push_back(ReadTypeInfo(kind));
@@ -283,14 +330,20 @@ private:
     /// A member's additional type info; returns its primitive type when it is a primitive, else 0.
     uint8_t ReadTypeInfo(uint8_t kind) {
         switch (kind) {
-            case Primitive: return PrimitiveType("a member's primitive type");
-            case PrimitiveArray: PrimitiveType("an array's primitive type"); return 0;
-            case SystemClass: LengthPrefixed("a system class name"); return 0;
+            case Primitive:
+                return PrimitiveType("a member's primitive type");
+            case PrimitiveArray:
+                PrimitiveType("an array's primitive type");
+                return 0;
+            case SystemClass:
+                LengthPrefixed("a system class name");
+                return 0;
             case Class:
                 LengthPrefixed("a class name");
                 I32("a class's LibraryId");
                 return 0;
-            default: return 0;
+            default:
+                return 0;
         }
     }
 
@@ -334,23 +387,29 @@ private:
                 id = I32("an array's ObjectId");
                 size_t kindAt = pos;
                 uint8_t shape = U8("an array's kind");
-                if (shape > 5) Fail("invalid array kind " + std::to_string(shape) + " at byte " + std::to_string(kindAt));
+                if (shape > 5)
+                    Fail("invalid array kind " + std::to_string(shape) + " at byte " + std::to_string(kindAt));
                 int32_t rank = Count("array rank");
-                if (rank < 1 || rank > 32) Fail("invalid array rank " + std::to_string(rank) + " at byte " + std::to_string(kindAt + 1));
+                if (rank < 1 || rank > 32)
+                    Fail("invalid array rank " + std::to_string(rank) + " at byte " + std::to_string(kindAt + 1));
                 int64_t total = 1;
                 for (int32_t r = 0; r < rank; ++r) {
                     total *= Count("array length");
-                    if (total > std::numeric_limits<int32_t>::max()) Fail("array at byte " + std::to_string(at) + " is too large");
+                    if (total > std::numeric_limits<int32_t>::max())
+                        Fail("array at byte " + std::to_string(at) + " is too large");
                 }
                 if (shape >= 3)
                     for (int32_t r = 0; r < rank; ++r) I32("an array lower bound");
                 size_t itemAt = pos;
                 uint8_t kind = U8("an array's item type");
-                if (kind > LastBinaryType) Fail("invalid member type " + std::to_string(kind) + " at byte " + std::to_string(itemAt));
+                if (kind > LastBinaryType)
+                    Fail("invalid member type " + std::to_string(kind) + " at byte " + std::to_string(itemAt));
                 uint8_t primitive = ReadTypeInfo(kind);
                 Register(id, type, at);
-                if (kind == Primitive) SkipPrimitives(primitive, total);
-                else ReadSlots(total, depth, nullptr);
+                if (kind == Primitive)
+                    SkipPrimitives(primitive, total);
+                else
+                    ReadSlots(total, depth, nullptr);
                 return 1;
             }
             case ArraySinglePrimitive: {
@@ -369,21 +428,30 @@ private:
                 ReadSlots(length, depth, nullptr);
                 return 1;
             }
-            case MemberPrimitiveTyped: ReadPrimitive(PrimitiveType("a value's primitive type")); return 1;
-            case MemberReference: I32("a reference's IdRef"); return 1;
-            case ObjectNull: return 1;
-            case ObjectNullMultiple256: return U8("a null count");
-            case ObjectNullMultiple: return Count("null count");
+            case MemberPrimitiveTyped:
+                ReadPrimitive(PrimitiveType("a value's primitive type"));
+                return 1;
+            case MemberReference:
+                I32("a reference's IdRef");
+                return 1;
+            case ObjectNull:
+                return 1;
+            case ObjectNullMultiple256:
+                return U8("a null count");
+            case ObjectNullMultiple:
+                return Count("null count");
             case BinaryLibrary:
                 I32("a library's LibraryId");
                 LengthPrefixed("a library name");
                 return 0;
-            case SerializedStreamHeader: Fail("second SerializedStreamHeader at byte " + std::to_string(at));
+            case SerializedStreamHeader:
+                Fail("second SerializedStreamHeader at byte " + std::to_string(at));
             case MethodCall:
             case MethodReturn:
                 Fail(std::string("unsupported record type ") + std::to_string(type) + " (" + RecordName(type) +
                      ") at byte " + std::to_string(at));
-            default: Fail("unknown record type " + std::to_string(type) + " at byte " + std::to_string(at));
+            default:
+                Fail("unknown record type " + std::to_string(type) + " at byte " + std::to_string(at));
         }
     }
 

@@ -20,8 +20,10 @@ void ListField(Engine::FieldVisitor& f, const char* name, PlayerData::ItemList& 
 }
 
 void EmptyInPlace(PlayerData::ItemList& list) {
-    if (list) list->clear();
-    else list = std::make_shared<std::vector<int>>();
+    if (list)
+        list->clear();
+    else
+        list = std::make_shared<std::vector<int>>();
 }
 
 }  // namespace

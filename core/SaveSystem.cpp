@@ -55,7 +55,8 @@ SaveSystem::ReadResult SaveSystem::ReadJson(const std::string& fullPath, Engine:
     if (!text) return ReadResult::Failed;
     try {
         auto limitDepth = [](int depth, Engine::Json::parse_event_t, Engine::Json&) {
-            if (depth > MaxJsonDepth) throw std::runtime_error("nested more than " + std::to_string(MaxJsonDepth) + " deep");
+            if (depth > MaxJsonDepth)
+                throw std::runtime_error("nested more than " + std::to_string(MaxJsonDepth) + " deep");
             return true;
         };
         json = Engine::Json::parse(*text, limitDepth);

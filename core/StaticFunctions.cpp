@@ -3,8 +3,8 @@
 #include <random>
 
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 
 namespace Vintrel {
 
@@ -15,8 +15,10 @@ Engine::RoutineHandle StaticFunctions::DelayExecute(Engine::Component* component
 }
 
 Engine::Routine StaticFunctions::DelayRoutine(std::function<void()> action, float delay, bool realTime) {
-    if (realTime) co_await Engine::WaitForRealSeconds(delay);
-    else co_await Engine::WaitForSeconds(delay);
+    if (realTime)
+        co_await Engine::WaitForRealSeconds(delay);
+    else
+        co_await Engine::WaitForSeconds(delay);
     if (action) action();
 }
 
@@ -27,7 +29,8 @@ int StaticFunctions::GetRandom(int seed, int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(generator() % span));
 }
 
-bool StaticFunctions::IsGameObjectAtFront(const Engine::Transform& myTransform, const Engine::Transform& targetTransform) {
+bool StaticFunctions::IsGameObjectAtFront(const Engine::Transform& myTransform,
+                                          const Engine::Transform& targetTransform) {
     return myTransform.position().x < targetTransform.position().x;
 }
 
@@ -36,11 +39,24 @@ Engine::Vec3 StaticFunctions::GetScreenCornerPositions(const Engine::Camera& mai
     float w = static_cast<float>(Engine::Screen::Width()), h = static_cast<float>(Engine::Screen::Height());
     float x, y;
     switch (requiredPos) {
-        case Positions::bottomLeft: x = 0; y = h; break;
-        case Positions::bottomRight: x = w; y = h; break;
-        case Positions::topLeft: x = 0; y = 0; break;
-        case Positions::topRight: x = w; y = 0; break;
-        default: return {};
+        case Positions::bottomLeft:
+            x = 0;
+            y = h;
+            break;
+        case Positions::bottomRight:
+            x = w;
+            y = h;
+            break;
+        case Positions::topLeft:
+            x = 0;
+            y = 0;
+            break;
+        case Positions::topRight:
+            x = w;
+            y = 0;
+            break;
+        default:
+            return {};
     }
     return mainCamera.ScreenToWorldPoint(Engine::Vec3{x, y, mainCamera.nearClipPlane});
 }
@@ -51,7 +67,7 @@ int Utf16Length(const std::string& s) {
     int units = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) == 0x80) continue;   // continuation byte
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
         units += (c >= 0xF0) ? 2 : 1;      // four-byte sequences need a surrogate pair
     }
     return units;

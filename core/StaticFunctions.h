@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Console.h"
-
-#include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 
 namespace Engine {

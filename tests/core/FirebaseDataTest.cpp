@@ -1,7 +1,6 @@
-#include "core/FirebaseData.h"
-
 #include <gtest/gtest.h>
 
+#include "core/FirebaseData.h"
 #include "core/SaveSystem.h"
 #include "engine/platform/Console.h"
 #include "support/EngineFixture.h"
@@ -61,7 +60,8 @@ TEST_F(FirebaseDataTest, SaveAndLoadRoundTrip) {
     ASSERT_TRUE(SaveSystem::SaveData("/game_data", "fbData", saved));
     FirebaseData loaded;
     int calls = 0;
-    SaveSystem::LoadData<FirebaseData>(&loaded, "/game_data", "fbData", [&](FirebaseData&) { ++calls; }, nullptr);
+    SaveSystem::LoadData<FirebaseData>(
+        &loaded, "/game_data", "fbData", [&](FirebaseData&) { ++calls; }, nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Engine::ToJson(loaded), Engine::ToJson(saved));
     EXPECT_EQ(loaded.firebaseRemoteConfigData.floatValues.at(0).value, 0.5f);

@@ -1,6 +1,6 @@
-#include "core/LevelsDetails.h"
-
 #include <gtest/gtest.h>
+
+#include "core/LevelsDetails.h"
 
 using namespace Vintrel;
 

@@ -1,11 +1,11 @@
-#include "core/Logger.h"
-
 #include <gtest/gtest.h>
 
+#include "core/Logger.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Console.h"
+#include "engine/platform/TestHooks.h"
 #include "engine/platform/Trace.h"
 #include "support/EngineFixture.h"
 #include "support/FakeAnalytics.h"
@@ -25,13 +25,14 @@ class LoggerTest : public TestSupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Engine::Console::SetSink([this](ConsoleLevel level, const std::string& text) { console.push_back({level, text}); });
+        Engine::Console::SetSink([this](ConsoleLevel level, const std::string& text) {
+            console.push_back({level, text});
+        });
         FbAnalytics::SetBackend(analytics);
     }
 
-    Logger* MakeLogger(const std::string& name = "Logger") {
-        return NewScene().CreateObject(name)->AddComponent<Logger>();
-    }
+    /// A logger in a fresh scene (the scene before it, and its loggers, go away).
+    Logger* MakeLogger() { return NewScene().CreateObject("Logger")->AddComponent<Logger>(); }
 
     static LogData Record(const std::string& message, LogLevel level, const std::string& sender) {
         LogData d;
@@ -62,8 +63,7 @@ TEST_F(LoggerTest, ShortcutsUseTheConsoleBeforeInitAndTheOnScreenLogAfter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::TestHooks::ResetAll();
-        FbAnalytics::SetBackend(analytics);
+        Logger::Instance = nullptr;
         Logger* logger = MakeLogger();
         console.clear();
         Engine::Trace::ClearRecords();
@@ -77,8 +77,10 @@ TEST_F(LoggerTest, ShortcutsUseTheConsoleBeforeInitAndTheOnScreenLogAfter) {
         console.clear();
         c.call("x");
         EXPECT_EQ(logger->LogText(), "\nx");
-        if (c.consoleAfterInit) EXPECT_EQ(console, (std::vector<ConsoleLine>{{ConsoleLevel::Log, "x"}}));
-        else EXPECT_TRUE(console.empty());
+        if (c.consoleAfterInit)
+            EXPECT_EQ(console, (std::vector<ConsoleLine>{{ConsoleLevel::Log, "x"}}));
+        else
+            EXPECT_TRUE(console.empty());
         ASSERT_EQ(Engine::Trace::Records().size(), 1u);
         const Engine::Json& rec = Engine::Trace::Records()[0];
         EXPECT_EQ(rec["type"], "log");
@@ -90,8 +92,9 @@ TEST_F(LoggerTest, ShortcutsUseTheConsoleBeforeInitAndTheOnScreenLogAfter) {
 }
 
 TEST_F(LoggerTest, InitRegistersOnlyTheFirstLoggerAndClearsItsText) {
-    Logger* first = MakeLogger("First");
-    Logger* second = MakeLogger("Second");
+    Engine::Scene& scene = NewScene();
+    Logger* first = scene.CreateObject("First")->AddComponent<Logger>();
+    Logger* second = scene.CreateObject("Second")->AddComponent<Logger>();
     first->Init();
     Logger::LogInfo("a");
     second->Init();
@@ -139,8 +142,10 @@ TEST_F(LoggerTest, ConsoleOutputOnlyForWhiteListedSenders) {
         console.clear();
         logger->Log(Record("line from " + c.sender, c.level, c.sender));
         expectedText += "\nline from " + c.sender;
-        if (c.channel) EXPECT_EQ(console, (std::vector<ConsoleLine>{{*c.channel, "line from " + c.sender}}));
-        else EXPECT_TRUE(console.empty());
+        if (c.channel)
+            EXPECT_EQ(console, (std::vector<ConsoleLine>{{*c.channel, "line from " + c.sender}}));
+        else
+            EXPECT_TRUE(console.empty());
     }
     EXPECT_EQ(logger->LogText(), expectedText);  // every record reaches the on-screen log
     EXPECT_TRUE(analytics->events.empty());
@@ -167,8 +172,9 @@ TEST_F(LoggerTest, ServerRecordsBecomeEventsWithAbsentOrEmptyParameters) {
     EXPECT_EQ(analytics->events[1].name, "reward_doublecoins");
     ASSERT_TRUE(analytics->events[1].parameters.has_value());
     EXPECT_TRUE(analytics->events[1].parameters->empty());
-    EXPECT_EQ(*analytics->events[2].parameters,
-              (std::vector<FbAnalytics::Parameter>{{"level_num", std::string("Level 3")}, {"stars_collected", int64_t{3}}}));
+    EXPECT_EQ(
+        *analytics->events[2].parameters,
+        (std::vector<FbAnalytics::Parameter>{{"level_num", std::string("Level 3")}, {"stars_collected", int64_t{3}}}));
     EXPECT_EQ(logger->LogText(), "\nreward_revive\nreward_doublecoins\nlevel_completed");
     // The logger writes nothing of its own; only the analytics wrapper's lines appear.
     EXPECT_EQ(console, (std::vector<ConsoleLine>{

@@ -1,13 +1,12 @@
-#include "core/NrbfString.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "core/NrbfString.h"
 #include "support/NrbfStreamBuilder.h"
 
-using Vintrel::NrbfString;
 using TestSupport::NrbfStreamBuilder;
+using Vintrel::NrbfString;
 
 namespace {
 
@@ -29,8 +28,9 @@ std::string ErrorOf(const std::string& stream) {
 
 TEST(NrbfStringTest, EncodeWritesHeaderOneStringAndMessageEnd) {
     std::string s = NrbfString::Encode("{}");
-    const std::string expected = std::string("\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00", 17) +
-                                 std::string("\x06\x01\x00\x00\x00\x02{}\x0B", 9);
+    const std::string expected =
+        std::string("\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00", 17) +
+        std::string("\x06\x01\x00\x00\x00\x02{}\x0B", 9);
     EXPECT_EQ(s, expected);
     EXPECT_EQ(Decoded(s), "{}");
 }
@@ -42,8 +42,8 @@ struct PrefixCase {
 
 TEST(NrbfStringTest, LengthPrefixGrowsByOneByteEverySevenBits) {
     const PrefixCase cases[] = {
-        {0, std::string("\x00", 1)}, {127, "\x7F"}, {128, "\x80\x01"}, {215, "\xD7\x01"},
-        {16383, "\xFF\x7F"},         {16384, "\x80\x80\x01"},
+        {0, std::string("\x00", 1)}, {127, "\x7F"},       {128, "\x80\x01"},
+        {215, "\xD7\x01"},           {16383, "\xFF\x7F"}, {16384, "\x80\x80\x01"},
     };
     for (const auto& c : cases) {
         std::string text(c.length, 'a');
@@ -86,7 +86,15 @@ std::string RichStream(int32_t rootId) {
     for (int i = 0; i < 4; ++i) b.Int32(0).Int32(0);
     // ArraySingleObject id 15: a nested class and an ObjectNullMultiple of 3.
     b.Byte(16).Int32(15).Int32(4);
-    b.Byte(4).Int32(16).LengthPrefixed("System.Tuple").Int32(1).LengthPrefixed("Item1").Byte(0).Byte(9).Int32(0).Int32(0);
+    b.Byte(4)
+        .Int32(16)
+        .LengthPrefixed("System.Tuple")
+        .Int32(1)
+        .LengthPrefixed("Item1")
+        .Byte(0)
+        .Byte(9)
+        .Int32(0)
+        .Int32(0);
     b.Byte(14).Int32(3);
     b.String(11, "{\"StarsEarned\":3}");
     b.End();
@@ -108,9 +116,7 @@ struct BrokenStream {
     const char* expected;  // part of the reader's message
 };
 
-std::string WithString(std::string_view text) {
-    return NrbfStreamBuilder().Header().String(1, text).End().bytes;
-}
+std::string WithString(std::string_view text) { return NrbfStreamBuilder().Header().String(1, text).End().bytes; }
 
 TEST(NrbfStringTest, MalformedStreamsFailWithTheirReason) {
     const BrokenStream cases[] = {
@@ -121,8 +127,10 @@ TEST(NrbfStringTest, MalformedStreamsFailWithTheirReason) {
         {"two headers", NrbfStreamBuilder().Header().Header().End().bytes, "second SerializedStreamHeader"},
         {"method call", NrbfStreamBuilder().Header().Byte(21).End().bytes, "unsupported record type 21 (MethodCall)"},
         {"unknown record", NrbfStreamBuilder().Header().Byte(19).End().bytes, "unknown record type 19"},
-        {"duplicate id", NrbfStreamBuilder().Header().String(1, "a").String(1, "b").End().bytes, "object id 1 appears twice"},
-        {"unknown metadata", NrbfStreamBuilder().Header().Byte(1).Int32(2).Int32(7).End().bytes, "refers to unknown class 7"},
+        {"duplicate id", NrbfStreamBuilder().Header().String(1, "a").String(1, "b").End().bytes,
+         "object id 1 appears twice"},
+        {"unknown metadata", NrbfStreamBuilder().Header().Byte(1).Int32(2).Int32(7).End().bytes,
+         "refers to unknown class 7"},
         {"prefix out of range", NrbfStreamBuilder().Header().Byte(6).Int32(1).Raw("\xFF\xFF\xFF\xFF\x08").End().bytes,
          "out of range"},
         {"overlong prefix", NrbfStreamBuilder().Header().Byte(6).Int32(1).Raw("\x80\x80\x80\x80\x80\x01").End().bytes,
@@ -131,12 +139,16 @@ TEST(NrbfStringTest, MalformedStreamsFailWithTheirReason) {
         {"overlong UTF-8", WithString("\xC0\xAF"), "not valid UTF-8"},
         {"cut UTF-8", WithString("ab\xE2\x82"), "not valid UTF-8 (bad byte at offset 2"},
         {"bad primitive", NrbfStreamBuilder().Header().Byte(8).Byte(17).End().bytes, "invalid primitive type 17"},
-        {"negative length", NrbfStreamBuilder().Header().Byte(16).Int32(2).Int32(-1).End().bytes, "negative array length"},
+        {"negative length", NrbfStreamBuilder().Header().Byte(16).Int32(2).Int32(-1).End().bytes,
+         "negative array length"},
         {"null run too long", NrbfStreamBuilder().Header().Byte(16).Int32(2).Int32(2).Byte(13).Byte(3).End().bytes,
          "overflows its object"},
-        {"end inside object", NrbfStreamBuilder().Header().Byte(16).Int32(2).Int32(1).End().bytes, "MessageEnd inside an object"},
-        {"huge array", NrbfStreamBuilder().Header().Byte(15).Int32(2).Int32(0x7FFFFFFF).Byte(9).End().bytes, "ends early"},
-        {"bad rank", NrbfStreamBuilder().Header().Byte(7).Int32(2).Byte(0).Int32(0).End().bytes, "invalid array rank 0"},
+        {"end inside object", NrbfStreamBuilder().Header().Byte(16).Int32(2).Int32(1).End().bytes,
+         "MessageEnd inside an object"},
+        {"huge array", NrbfStreamBuilder().Header().Byte(15).Int32(2).Int32(0x7FFFFFFF).Byte(9).End().bytes,
+         "ends early"},
+        {"bad rank", NrbfStreamBuilder().Header().Byte(7).Int32(2).Byte(0).Int32(0).End().bytes,
+         "invalid array rank 0"},
     };
     for (const auto& c : cases) {
         std::string error = ErrorOf(c.bytes);
@@ -163,9 +175,15 @@ TEST(NrbfStringTest, DamagedStreamsNeverCrash) {
             if (s.empty()) s.assign(1, '\0');
             size_t at = rng() % s.size();
             switch (rng() % 3) {
-                case 0: s[at] = static_cast<char>(rng()); break;
-                case 1: s.erase(at, 1 + rng() % 8); break;
-                default: s.insert(at, 1, static_cast<char>(rng())); break;
+                case 0:
+                    s[at] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    s.erase(at, 1 + rng() % 8);
+                    break;
+                default:
+                    s.insert(at, 1, static_cast<char>(rng()));
+                    break;
             }
         }
         std::string error;

@@ -1,6 +1,6 @@
-#include "core/PlayerData.h"
-
 #include <gtest/gtest.h>
+
+#include "core/PlayerData.h"
 
 using Vintrel::PlayerData;
 

@@ -1,11 +1,10 @@
-#include "core/SaveSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/NrbfString.h"
 #include "core/PlayerData.h"
+#include "core/SaveSystem.h"
 #include "engine/platform/Console.h"
 #include "support/EngineFixture.h"
 #include "support/NrbfStreamBuilder.h"
@@ -47,7 +46,9 @@ protected:
         return out;
     }
 
-    bool Logged(const std::string& line) const { return std::find(console.begin(), console.end(), line) != console.end(); }
+    bool Logged(const std::string& line) const {
+        return std::find(console.begin(), console.end(), line) != console.end();
+    }
 
     std::vector<std::string> console;
 };
@@ -135,12 +136,13 @@ TEST_F(SaveSystemTest, LoadLogsAroundTheCallbackInOrder) {
     ASSERT_TRUE(SaveSystem::SaveData("/game_data", "playerData.mm", PlayerData{}));
     console.clear();
     PlayerData data;
-    SaveSystem::LoadData<PlayerData>(&data, "/game_data", "playerData.mm",
-                                     [&](PlayerData& loaded) {
-                                         EXPECT_EQ(&loaded, &data);
-                                         console.push_back("callback");
-                                     },
-                                     [&] { console.push_back("failed"); });
+    SaveSystem::LoadData<PlayerData>(
+        &data, "/game_data", "playerData.mm",
+        [&](PlayerData& loaded) {
+            EXPECT_EQ(&loaded, &data);
+            console.push_back("callback");
+        },
+        [&] { console.push_back("failed"); });
     std::vector<std::string> expected = {"Loading playerData.mm File from " + SavePath(), "callback",
                                          "File playerData.mm Loaded from /game_data"};
     EXPECT_EQ(console, expected);

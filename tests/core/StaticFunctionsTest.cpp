@@ -1,7 +1,6 @@
-#include "core/StaticFunctions.h"
-
 #include <gtest/gtest.h>
 
+#include "core/StaticFunctions.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Screen.h"
@@ -22,10 +21,10 @@ TEST(ClampCharactersTest, GreedyWrapTable) {
     } cases[] = {
         {"ab cd ef", 6, "ab cd\nef\n"},
         {"ab cd ef", 5, "ab\ncd\nef\n"},
-        {"hello", 3, "\nhello\n"},                     // the first word already fails the test
-        {"a verylongword b", 4, "a\nverylongword\nb\n"},  // never split
-        {"", 10, "\n"},                                // one empty word
-        {"ab  cd", 10, "ab  cd\n"},                     // the empty word keeps its space
+        {"hello", 3, "\nhello\n"},                              // the first word already fails the test
+        {"a verylongword b", 4, "a\nverylongword\nb\n"},        // never split
+        {"", 10, "\n"},                                         // one empty word
+        {"ab  cd", 10, "ab  cd\n"},                             // the empty word keeps its space
         {"\xC3\xA9t\xC3\xA9 ok", 7, "\xC3\xA9t\xC3\xA9 ok\n"},  // "été" counts 3 units, not 5 bytes
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 x", 5, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\nx\n"},  // emoji: 2 units each
     };

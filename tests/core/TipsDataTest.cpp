@@ -1,9 +1,8 @@
-#include "core/TipsData.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "core/TipsData.h"
 #include "engine/core/Random.h"
 
 using Vintrel::TipsData;

@@ -1,6 +1,6 @@
-#include "core/WardrobeData.h"
-
 #include <gtest/gtest.h>
+
+#include "core/WardrobeData.h"
 
 using namespace Vintrel;
 

@@ -1,0 +1,37 @@
+#pragma once
+// A test with a real renderer: a headless window on SDL's offscreen driver and the software
+// renderer (pixels are exact there), plus helpers to add a camera, draw one frame, read pixels
+// back and write small solid-colour pictures for the test to draw.
+#include <memory>
+#include <string>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "support/EngineFixture.h"
+
+namespace TestSupport {
+
+class RenderFixture : public EngineTest {
+protected:
+    static constexpr int Width = 540;
+    static constexpr int Height = 960;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /// A camera tagged "MainCamera" in the active scene, at `position` (z -10).
+    Engine::Camera* AddCamera(float orthographicSize = 5, Engine::Vec2 position = {},
+                              Engine::Color background = Engine::Color::Black());
+    /// Draws one frame without running the rest of the loop.
+    void DrawFrame() { renderer->Render(); }
+    Engine::Rgba8 Pixel(int x, int y) { return renderer->ReadPixel(x, y); }
+    /// Writes art/NAME.png (a solid picture) under the test's folder, which becomes a data root.
+    /// Returns the data path to use as a sprite ("art/NAME.png").
+    std::string WriteSolidPicture(const std::string& name, Engine::Rgba8 color, int w = 32, int h = 32);
+
+    std::unique_ptr<Engine::Window> window;
+    Engine::Renderer* renderer = nullptr;
+};
+
+}  // namespace TestSupport
