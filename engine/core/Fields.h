@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -43,6 +44,21 @@ struct Prefab {
     bool operator==(const Prefab&) const = default;
 };
 
+/// A table kept in its own data file (levels, wardrobe, audio, ...), written in scene files as the
+/// file's path ("tables/levels.json") or inline as an object.
+template <class T>
+struct DataAsset {
+    std::string path;
+    T value{};
+    T* operator->() { return &value; }
+    const T* operator->() const { return &value; }
+    T& operator*() { return value; }
+    const T& operator*() const { return value; }
+};
+
+/// Reads a data file for a DataAsset; throws when it is missing or malformed.
+Json LoadDataAssetJson(const std::string& path);
+
 template <class T>
 concept HasFields = requires(T& t, FieldVisitor& f) { t.Fields(f); };
 
@@ -51,18 +67,38 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
+struct IsDataAsset : std::false_type {};
+template <class T>
+struct IsDataAsset<DataAsset<T>> : std::true_type {};
+template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T>
 struct IsStringMap : std::false_type {};
 template <class T>
 struct IsStringMap<std::map<std::string, T>> : std::true_type {};
 
+class Transform;
+/// The id a reference stores for a found object: `kind` 0 the object, 1 its transform, 2 its first
+/// component that `matches`.
+ObjectId PickRefTargetErased(GameObject* go, int kind, bool (*matches)(const Object*));
+
 /// Picks the id a Ref<T> stores for a found object (the object, its transform or a component).
-/// Defined in GameObject.h, where the types are complete.
 template <class T>
-ObjectId PickRefTarget(GameObject* go);
+ObjectId PickRefTarget(GameObject* go) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return PickRefTargetErased(go, 0, nullptr);
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        return PickRefTargetErased(go, 1, nullptr);
+    } else {
+        return PickRefTargetErased(go, 2, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; });
+    }
+}
 
 class FieldVisitor {
 public:
@@ -87,7 +123,9 @@ public:
 
     template <class T>
     Json Encode(const T& value) {
-        if constexpr (HasFields<T>) {
+        if constexpr (IsDataAsset<T>::value) {
+            return value.path.empty() ? Encode(value.value) : Json(value.path);
+        } else if constexpr (HasFields<T>) {
             Json sub = Json::object();
             FieldVisitor v(Mode::Write, sub, refs);
             const_cast<T&>(value).Fields(v);
@@ -96,6 +134,8 @@ public:
             Json arr = Json::array();
             for (const auto& e : value) arr.push_back(Encode(e));
             return arr;
+        } else if constexpr (IsOptional<T>::value) {
+            return value ? Encode(*value) : Json(nullptr);
         } else if constexpr (IsStringMap<T>::value) {
             Json obj = Json::object();
             for (const auto& [k, e] : value) obj[k] = Encode(e);
@@ -119,18 +159,37 @@ public:
 
     template <class T>
     void Decode(const Json& j, T& value) {
-        if constexpr (HasFields<T>) {
+        if constexpr (IsDataAsset<T>::value) {
+            if (j.is_string()) {
+                value.path = j.get<std::string>();
+                Decode(LoadDataAssetJson(value.path), value.value);
+            } else {
+                Decode(j, value.value);
+            }
+        } else if constexpr (HasFields<T>) {
             Json& sub = const_cast<Json&>(j);
             FieldVisitor v(Mode::Read, sub, refs);
             value.Fields(v);
         } else if constexpr (IsVector<T>::value) {
             T out;
-            for (const auto& e : j) {
-                typename T::value_type item{};
-                Decode(e, item);
-                out.push_back(std::move(item));
+            if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                for (const auto& e : j) out.push_back(e.template get<bool>());
+            } else {
+                // Elements are decoded in place: a reference inside one is assigned later through
+                // its address, which moving the finished vector keeps.
+                out.resize(j.size());
+                size_t k = 0;
+                for (const auto& e : j) Decode(e, out[k++]);
             }
             value = std::move(out);  // an array in the file replaces the whole list
+        } else if constexpr (IsOptional<T>::value) {
+            if (j.is_null()) {
+                value.reset();
+            } else {
+                typename T::value_type inner{};
+                Decode(j, inner);
+                value = std::move(inner);
+            }
         } else if constexpr (IsStringMap<T>::value) {
             T out;
             for (auto it = j.begin(); it != j.end(); ++it) Decode(it.value(), out[it.key()]);

@@ -91,6 +91,15 @@ void GameObject::RefreshLifecycle() {
     for (Transform* child : kids) child->gameObject().RefreshLifecycle();
 }
 
+ObjectId PickRefTargetErased(GameObject* go, int kind, bool (*matches)(const Object*)) {
+    if (!go) return {};
+    if (kind == 0) return go->Id();
+    if (kind == 1) return go->transform().Id();
+    for (auto& c : go->Components())
+        if (!c->IsDestroying() && matches && matches(c.get())) return c->Id();
+    return {};
+}
+
 std::string GameObject::Path() const {
     std::string p;
     for (const GameObject* g = this; g; g = g->ParentObject()) p = "/" + g->name + p;

@@ -112,17 +112,4 @@ T* Component::GetComponent() const {
     return owner->GetComponent<T>();
 }
 
-template <class T>
-ObjectId PickRefTarget(GameObject* go) {
-    if (!go) return {};
-    if constexpr (std::is_same_v<T, GameObject>) {
-        return go->Id();
-    } else if constexpr (std::is_same_v<T, Transform>) {
-        return go->transform().Id();
-    } else {
-        T* c = go->GetComponent<T>();
-        return c ? c->Id() : ObjectId{};
-    }
-}
-
 }  // namespace Engine

@@ -1,0 +1,325 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/AudioInternal.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/TestHooks.h"
+#include "engine/time/Clock.h"
+#include "engine/time/FrameLoop.h"
+
+namespace Engine {
+namespace {
+
+constexpr int ClockedSampleRate = 44100;
+constexpr int RenderChunkFrames = 4096;
+
+/// Each frame: advance a clocked loopback by the frame's real time, then free finished one-shots.
+class AudioSystem final : public EngineSystem {
+public:
+    void AfterLateUpdate() override;
+    int Order() const override { return 100; }
+};
+
+struct State {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    AudioDevice::Output output = AudioDevice::Output::Closed;
+    int sampleRate = 0;
+    uint64_t nextGeneration = 1;
+    uint64_t generation = 0;
+    double owedFrames = 0;
+    bool disabled = false;
+    bool failed = false;  // Open found no audio; not retried every Play
+    bool poolFullLogged = false;
+    bool hooked = false;  // exit handler, frame system and mixer subscription in place
+    std::vector<ALuint> freeSources;
+    int sourcesInUse = 0;
+    std::vector<ALuint> buffers;
+    std::vector<AudioSource*> sources;
+    std::vector<float> scratch;
+    Connection mixerChanged;
+    AudioSystem system;
+};
+
+// Never destroyed: clips and sources may outlive every other static at exit, and still ask.
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+using LoopbackOpen = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
+using RenderSamples = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
+using FormatSupported = ALCboolean(ALC_APIENTRY*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+
+RenderSamples RenderFunction() {
+    static auto fn = reinterpret_cast<RenderSamples>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return fn;
+}
+
+void ForEachSource(void (*call)(AudioSource&)) {
+    auto snapshot = S().sources;  // a call may unregister
+    for (AudioSource* s : snapshot)
+        if (std::find(S().sources.begin(), S().sources.end(), s) != S().sources.end()) call(*s);
+}
+
+void Hook() {
+    State& s = S();
+    if (s.hooked) return;
+    s.hooked = true;
+    // OpenAL complains on stderr about devices left open at exit.
+    std::atexit([] { AudioDevice::Close(); });
+    Loop().AddSystem(&s.system);
+    s.mixerChanged = MasterMixer().OnChanged.Subscribe([] { ForEachSource(&AudioInternal::SourceAccess::RefreshMix); });
+}
+
+bool MakeContext(ALCdevice* device, const ALCint* attributes) {
+    State& s = S();
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return false;
+    }
+    s.device = device;
+    s.context = context;
+    s.generation = s.nextGeneration++;
+    s.owedFrames = 0;
+    ALCint rate = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    s.sampleRate = rate;
+    alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
+    Hook();
+    return true;
+}
+
+bool OpenLoopbackDevice(int sampleRate, AudioDevice::Output output, std::string* error) {
+    auto open = reinterpret_cast<LoopbackOpen>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto supported = reinterpret_cast<FormatSupported>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    if (!open || !supported || !RenderFunction()) {
+        *error = "OpenAL has no loopback device";
+        return false;
+    }
+    ALCdevice* device = open(nullptr);
+    if (!device) {
+        *error = "cannot open an OpenAL loopback device";
+        return false;
+    }
+    if (!supported(device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(device);
+        *error = "the loopback device cannot mix at " + std::to_string(sampleRate) + " Hz";
+        return false;
+    }
+    const ALCint attributes[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate, 0};
+    if (!MakeContext(device, attributes)) {
+        *error = "cannot create an OpenAL context on the loopback device";
+        return false;
+    }
+    S().output = output;
+    return true;
+}
+
+bool OpenSoundCard(std::string* error) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        *error = "no sound device";
+        return false;
+    }
+    if (!MakeContext(device, nullptr)) {
+        *error = "cannot create an OpenAL context";
+        return false;
+    }
+    S().output = AudioDevice::Output::SoundCard;
+    return true;
+}
+
+void Mix(float* out, int frames) {
+    if (frames > 0) RenderFunction()(S().device, out, frames);
+}
+
+void AudioSystem::AfterLateUpdate() {
+    State& s = S();
+    if (s.output == AudioDevice::Output::Clocked) {
+        s.owedFrames += static_cast<double>(Time().UnscaledDeltaTime()) * s.sampleRate;
+        auto frames = static_cast<long>(std::floor(s.owedFrames));
+        s.owedFrames -= static_cast<double>(frames);
+        s.scratch.resize(2 * RenderChunkFrames);
+        while (frames > 0) {
+            int n = static_cast<int>(std::min<long>(frames, RenderChunkFrames));
+            Mix(s.scratch.data(), n);
+            frames -= n;
+        }
+    }
+    ForEachSource(&AudioInternal::SourceAccess::Sweep);
+}
+
+const bool resetHook = TestHooks::Add([] {
+    AudioDevice::Close();
+    S().disabled = false;
+    S().failed = false;
+    S().poolFullLogged = false;
+});
+
+}  // namespace
+
+namespace AudioDevice {
+
+bool Open() {
+    State& s = S();
+    if (s.output != Output::Closed) return s.output != Output::Unavailable;
+    if (s.disabled || s.failed) return false;
+    const App* app = App::Current();
+    bool headless = !app || app->Options().headless;
+    std::string error;
+    if (!headless) {
+        if (OpenSoundCard(&error)) return true;
+        Console::Warning("audio: " + error + "; sounds play silently");
+    }
+    if (OpenLoopbackDevice(ClockedSampleRate, Output::Clocked, &error)) return true;
+    Console::Warning("audio unavailable: " + error + "; the game runs without sound");
+    s.failed = true;
+    return false;
+}
+
+bool OpenLoopback(int sampleRate) {
+    Close();
+    State& s = S();
+    if (s.disabled) return false;
+    std::string error;
+    if (OpenLoopbackDevice(sampleRate, Output::Loopback, &error)) return true;
+    Console::Error("audio: " + error);
+    return false;
+}
+
+std::vector<float> Render(int frames) {
+    State& s = S();
+    if (s.output != Output::Loopback || frames <= 0) return {};
+    std::vector<float> out(2 * static_cast<size_t>(frames));
+    for (int done = 0; done < frames; done += RenderChunkFrames)
+        Mix(out.data() + 2 * static_cast<size_t>(done), std::min(RenderChunkFrames, frames - done));
+    return out;
+}
+
+void Close() {
+    State& s = S();
+    if (!s.device) return;
+    ForEachSource(&AudioInternal::SourceAccess::DropVoices);
+    if (!s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
+    if (!s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
+    s.freeSources.clear();
+    s.buffers.clear();
+    s.sourcesInUse = 0;
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(s.context);
+    alcCloseDevice(s.device);
+    s.device = nullptr;
+    s.context = nullptr;
+    s.generation = 0;
+    s.sampleRate = 0;
+    s.output = Output::Closed;
+}
+
+void Disable() {
+    Close();
+    S().disabled = true;
+}
+
+Output CurrentOutput() {
+    State& s = S();
+    if (s.output == Output::Closed && (s.disabled || s.failed)) return Output::Unavailable;
+    return s.output;
+}
+
+bool IsOpen() { return S().device != nullptr; }
+int SampleRate() { return S().sampleRate; }
+int SourcesInUse() { return S().sourcesInUse; }
+
+}  // namespace AudioDevice
+
+namespace AudioInternal {
+
+uint64_t Generation() { return S().generation; }
+
+bool EnsureDevice() { return AudioDevice::Open(); }
+
+unsigned AcquireSource() {
+    State& s = S();
+    if (!s.device) return 0;
+    ALuint id = 0;
+    if (!s.freeSources.empty()) {
+        id = s.freeSources.back();
+        s.freeSources.pop_back();
+    } else if (s.sourcesInUse < AudioDevice::MaxSources) {
+        alGetError();
+        alGenSources(1, &id);
+        if (alGetError() != AL_NO_ERROR) id = 0;
+    }
+    if (!id) {
+        if (!s.poolFullLogged) Console::Warning("audio: out of sources; extra sounds are dropped");
+        s.poolFullLogged = true;
+        return 0;
+    }
+    ++s.sourcesInUse;
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0, 0, 0);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+    alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo clips map straight to the speakers
+    alSourcei(id, AL_LOOPING, AL_FALSE);
+    alSourcef(id, AL_GAIN, 1);
+    alSourcef(id, AL_PITCH, 1);
+    return id;
+}
+
+void ReleaseSource(unsigned id) {
+    State& s = S();
+    if (!id || !s.device) return;
+    alSourceStop(id);
+    alSourcei(id, AL_BUFFER, 0);
+    s.freeSources.push_back(id);
+    --s.sourcesInUse;
+}
+
+unsigned CreateBuffer(int channels, int frequency, const int16_t* samples, size_t sampleCount) {
+    State& s = S();
+    if (!s.device) return 0;
+    alGetError();
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                 static_cast<ALsizei>(sampleCount * sizeof(int16_t)), frequency);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &id);
+        return 0;
+    }
+    s.buffers.push_back(id);
+    return id;
+}
+
+void DeleteBuffer(unsigned id) {
+    State& s = S();
+    auto it = std::find(s.buffers.begin(), s.buffers.end(), id);
+    if (it == s.buffers.end()) return;
+    s.buffers.erase(it);
+    alDeleteBuffers(1, &id);
+}
+
+void Register(AudioSource* source) {
+    auto& list = S().sources;
+    if (std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
+}
+
+void Unregister(AudioSource* source) { std::erase(S().sources, source); }
+
+}  // namespace AudioInternal
+}  // namespace Engine
