@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 #include <random>
 
 #include "engine/core/Random.h"
@@ -15,6 +17,7 @@
 #include "engine/platform/Script.h"
 #include "engine/platform/Trace.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 #include "engine/time/Clock.h"
 #include "engine/time/FrameLoop.h"
 
@@ -22,13 +25,39 @@ namespace Engine {
 namespace {
 App* current = nullptr;
 
+struct GameOptionInfo {
+    std::string valueName, help;
+};
+std::map<std::string, GameOptionInfo>& GameOptions() {
+    static std::map<std::string, GameOptionInfo> options;
+    return options;
+}
+
 bool ParseDouble(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 }  // namespace
 
+bool AddGameOption(const std::string& name, const std::string& valueName, const std::string& help) {
+    GameOptions()[name] = {valueName, help};
+    return true;
+}
+
+std::string GameOption(const std::string& name) {
+    App* app = App::Current();
+    if (!app) return "";
+    auto it = app->Options().gameOptions.find(name);
+    return it == app->Options().gameOptions.end() ? "" : it->second;
+}
+
 std::string UsageText() {
+    std::string game;
+    for (const auto& [name, info] : GameOptions()) {
+        std::string head = "  --" + name + " " + info.valueName;
+        head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
+        game += head + info.help + "\n";
+    }
     return "usage: cragline [options]\n"
            "  --headless          run without a window or sound device, on a simulated clock\n"
            "  --data-dir DIR      keep saves and preferences in DIR\n"
@@ -38,7 +67,7 @@ std::string UsageText() {
            "  --trace FILE        write the event trace (JSON lines)\n"
            "  --scene NAME        start in scene NAME instead of the splash\n"
            "  --frame-dt S        headless: real seconds per frame (default 1/120)\n"
-           "  --help              this text\n";
+           "  --help              this text\n" + game;
 }
 
 std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, std::string* error) {
@@ -73,6 +102,9 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             double dt;
             if (!value(v) || !ParseDouble(v, dt) || dt <= 0 || dt > 0.25) return fail("--frame-dt needs a number in (0, 0.25]");
             o.frameDt = static_cast<float>(dt);
+        } else if (a.rfind("--", 0) == 0 && GameOptions().count(a.substr(2))) {
+            if (!value(v)) return fail(a + " needs a value");
+            o.gameOptions[a.substr(2)] = v;
         } else return fail("unknown option " + a);
     }
     return o;
@@ -80,6 +112,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
 
 App::App(AppOptions o) : options(std::move(o)) { current = this; }
 App::~App() {
+    Renderer::Destroy();  // its textures belong to the window
     window.reset();
     Trace::Close();
     if (current == this) current = nullptr;
@@ -120,6 +153,7 @@ int App::Run(const std::function<bool()>& boot) {
         Console::Error("cannot open the window: " + error);
         return 1;
     }
+    Renderer::Create(*window, options.headless);
     if (!boot()) return 1;
 
     Clock& clock = Time();

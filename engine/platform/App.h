@@ -2,6 +2,7 @@
 /// The application: command line, window (or headless platform), the frame loop and its pacing.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,15 @@ struct AppOptions {
     std::string scene;                  // start here instead of the first scene
     float frameDt = 1.0f / 120.0f;      // headless: real time per frame
     bool help = false;
+    /// Values of the game's own options ("--dress 0,7,12" gives {"dress": "0,7,12"}).
+    std::map<std::string, std::string> gameOptions;
 };
+
+/// Declares a game option "--NAME VALUE" that ParseCommandLine accepts and UsageText lists; the
+/// game reads it back from AppOptions::gameOptions. Returns true so it can initialise a static.
+bool AddGameOption(const std::string& name, const std::string& valueName, const std::string& help);
+/// The value given for a game option in the running app, or "" when none (or no app runs).
+std::string GameOption(const std::string& name);
 
 /// Parses argv; nullopt with `error` on a bad option.
 std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, std::string* error);

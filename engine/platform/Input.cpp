@@ -12,6 +12,7 @@ struct State {
     bool held = false;
     Vec2 position;
     std::set<std::string> down, pressedThisFrame;
+    std::string typed;
 };
 State& state() {
     static State s;
@@ -23,6 +24,7 @@ const bool resetHook = TestHooks::Add([] { Reset(); });
 void NewFrame() {
     state().events.clear();
     state().pressedThisFrame.clear();
+    state().typed.clear();
 }
 
 void PointerDown(Vec2 p) {
@@ -52,12 +54,14 @@ void KeyDown(const std::string& name) {
     if (state().down.insert(name).second) state().pressedThisFrame.insert(name);
 }
 void KeyUp(const std::string& name) { state().down.erase(name); }
+void TypeText(const std::string& utf8) { state().typed += utf8; }
 
 const std::vector<PointerEvent>& PointerEvents() { return state().events; }
 bool PointerHeld() { return state().held; }
 Vec2 PointerPosition() { return state().position; }
 bool GetKeyDown(const std::string& name) { return state().pressedThisFrame.count(name) > 0; }
 bool GetKey(const std::string& name) { return state().down.count(name) > 0; }
+const std::string& TextTyped() { return state().typed; }
 
 void Reset() { state() = State{}; }
 

@@ -21,6 +21,8 @@ void PointerMove(Vec2 windowPixels);
 void PointerUp(Vec2 windowPixels);
 void KeyDown(const std::string& name);
 void KeyUp(const std::string& name);
+/// Text typed this frame (UTF-8), from the platform's text-input events.
+void TypeText(const std::string& utf8);
 
 /// This frame's pointer events, in order.
 const std::vector<PointerEvent>& PointerEvents();
@@ -29,6 +31,8 @@ Vec2 PointerPosition();
 /// True in the frame the key went down ("E", "F12", "Escape", ...).
 bool GetKeyDown(const std::string& name);
 bool GetKey(const std::string& name);
+/// Everything typed this frame, in order (UTF-8).
+const std::string& TextTyped();
 
 void Reset();
 

@@ -73,6 +73,7 @@ bool Window::PumpEvents() {
                 if (!e.key.repeat) Input::KeyDown(SDL_GetKeyName(e.key.keysym.sym));
                 break;
             case SDL_KEYUP: Input::KeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
+            case SDL_TEXTINPUT: Input::TypeText(e.text.text); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(e.window.data1, e.window.data2);
                 break;

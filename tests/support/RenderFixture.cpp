@@ -38,9 +38,15 @@ Engine::Camera* RenderFixture::AddCamera(float orthographicSize, Engine::Vec2 po
 }
 
 std::string RenderFixture::WriteSolidPicture(const std::string& name, Engine::Rgba8 c, int w, int h) {
+    return WriteSplitPicture(name, c, c, w, h);
+}
+
+std::string RenderFixture::WriteSplitPicture(const std::string& name, Engine::Rgba8 c, Engine::Rgba8 r, int w, int h) {
     std::filesystem::create_directories(dir.Path() + "/art");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    SDL_Rect half{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &half, SDL_MapRGBA(s->format, r.r, r.g, r.b, r.a));
     std::string rel = "art/" + name + ".png";
     EXPECT_EQ(IMG_SavePNG(s, (dir.Path() + "/" + rel).c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);

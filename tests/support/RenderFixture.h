@@ -29,6 +29,9 @@ protected:
     /// Writes art/NAME.png (a solid picture) under the test's folder, which becomes a data root.
     /// Returns the data path to use as a sprite ("art/NAME.png").
     std::string WriteSolidPicture(const std::string& name, Engine::Rgba8 color, int w = 32, int h = 32);
+    /// Like WriteSolidPicture, with the left half `left` and the right half `right`.
+    std::string WriteSplitPicture(const std::string& name, Engine::Rgba8 left, Engine::Rgba8 right, int w = 32,
+                                  int h = 32);
 
     std::unique_ptr<Engine::Window> window;
     Engine::Renderer* renderer = nullptr;

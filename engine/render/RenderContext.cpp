@@ -1,0 +1,117 @@
+#include "engine/render/RenderContext.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+
+namespace Engine {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+Rgba8 ToRgba8(Color c) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+RenderContext::RenderContext(SDL_Renderer* sdl, int w, int h, TextureCache& tex, TextCache& txt)
+    : renderer(sdl), width(w), height(h), textures(tex), texts(txt) {
+    int sw = Screen::Width() > 0 ? Screen::Width() : w;
+    int sh = Screen::Height() > 0 ? Screen::Height() : h;
+    pixelScale = {static_cast<float>(w) / static_cast<float>(sw), static_cast<float>(h) / static_cast<float>(sh)};
+}
+
+void RenderContext::SetCamera(const Camera* camera) {
+    cam = camera;
+    if (!cam) return;
+    float unit = cam->PixelsPerUnit();
+    ppu = {unit * pixelScale.x, unit * pixelScale.y};
+    eye = cam->transform().position().xy();
+}
+
+Vec2 RenderContext::WorldToPixel(Vec2 world) const {
+    return {(world.x - eye.x) * ppu.x + 0.5f * static_cast<float>(width),
+            0.5f * static_cast<float>(height) - (world.y - eye.y) * ppu.y};
+}
+
+void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, float degrees,
+                                Vec2 pivot, bool flipX, bool flipY, Rgba8 tint) const {
+    if (!texture || tint.a == 0) return;
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    SDL_Rect srcRect;
+    if (src) {
+        srcRect = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
+                   static_cast<int>(std::lround(src->w)), static_cast<int>(std::lround(src->h))};
+        if (srcRect.w <= 0 || srcRect.h <= 0) return;
+    }
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (std::fabs(degrees) < 1e-3f && flip == 0) {
+        SDL_RenderCopyF(renderer, texture, src ? &srcRect : nullptr, &d);
+        return;
+    }
+    if (std::fabs(degrees) < 1e-3f || !quadRotation) {
+        SDL_FPoint center{pivot.x, pivot.y};
+        SDL_RenderCopyExF(renderer, texture, src ? &srcRect : nullptr, &d, degrees, &center,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Turned pictures as a textured quad: the software renderer would otherwise rotate each one
+    // through a temporary surface, several times slower.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (src && tw > 0 && th > 0) {
+        u0 = static_cast<float>(srcRect.x) / static_cast<float>(tw);
+        v0 = static_cast<float>(srcRect.y) / static_cast<float>(th);
+        u1 = static_cast<float>(srcRect.x + srcRect.w) / static_cast<float>(tw);
+        v1 = static_cast<float>(srcRect.y + srcRect.h) / static_cast<float>(th);
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);  // the vertices carry the tint
+    SDL_SetTextureAlphaMod(texture, 255);
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    float rad = degrees * Deg2Rad, c = std::cos(rad), s = std::sin(rad);
+    Vec2 origin{dst.x + pivot.x, dst.y + pivot.y};
+    auto corner = [&](float x, float y, float u, float v) {
+        Vec2 rel{x - pivot.x, y - pivot.y};
+        return Vertex{origin.x + rel.x * c - rel.y * s, origin.y + rel.x * s + rel.y * c, tint, u, v};
+    };
+    Vertex quad[4] = {corner(0, 0, u0, v0), corner(dst.w, 0, u1, v0), corner(dst.w, dst.h, u1, v1),
+                      corner(0, dst.h, u0, v1)};
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(quad), 4, indices, 6);
+}
+
+void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
+                                  const std::vector<int>& indices) const {
+    if (vertices.empty()) return;
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void RenderContext::FillRect(const PixelRect& rect, Rgba8 c) const {
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderFillRectF(renderer, &r);
+}
+
+}  // namespace Engine

@@ -1,0 +1,266 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Console.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Script.h"
+#include "engine/platform/TestHooks.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/time/Clock.h"
+
+namespace Engine {
+namespace {
+std::unique_ptr<Renderer> instance;
+
+struct Overlay {
+    int order;
+    uint64_t sequence;
+    std::function<void(RenderContext&)> draw;
+    bool alive = true;
+};
+std::vector<std::shared_ptr<Overlay>>& overlays() {
+    static std::vector<std::shared_ptr<Overlay>> list;
+    return list;
+}
+uint64_t overlaySequence = 0;
+const bool resetHook = TestHooks::Add([] {
+    for (auto& o : overlays()) o->alive = false;
+    overlays().clear();
+});
+
+int DriverIndex(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == name) return i;
+    }
+    return -1;
+}
+
+SDL_Renderer* OpenAccelerated(SDL_Window* w, bool vsync) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    for (const char* name : {"opengl", "opengles2"}) {
+        int index = DriverIndex(name);
+        if (index < 0) continue;
+        if (SDL_Renderer* r = SDL_CreateRenderer(w, index, flags)) return r;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Renderer* Renderer::Get() { return instance.get(); }
+
+Renderer* Renderer::Create(Window& window, bool headless) {
+    RenderBackend backend = headless ? RenderBackend::Software : RenderBackend::Auto;
+    if (const char* env = std::getenv("CRAGLINE_RENDERER")) {
+        std::string v = env;
+        if (v == "software")
+            backend = RenderBackend::Software;
+        else if (v == "opengl")
+            backend = RenderBackend::OpenGL;
+        else if (v == "auto")
+            backend = RenderBackend::Auto;
+        else if (!v.empty())
+            Console::Warning("CRAGLINE_RENDERER=" + v + " is not software, opengl or auto");
+    }
+    Renderer* r = Create(window, backend);
+    if (r) r->SetDrawOnDemand(headless);
+    return r;
+}
+
+Renderer* Renderer::Create(Window& window, RenderBackend backend) {
+    Destroy();
+    auto r = std::unique_ptr<Renderer>(new Renderer());
+    bool vsync = !window.Headless() && Time().VSyncCount() > 0;
+    if (!r->Open(window, backend, vsync)) return nullptr;
+    instance = std::move(r);
+    Loop().AddSystem(instance.get());
+    ScriptPlayer::SetScreenshotter([](const std::string& file) {
+        Renderer* current = Get();
+        return current && current->SaveScreenshot(file);
+    });
+    return instance.get();
+}
+
+void Renderer::Destroy() {
+    if (!instance) return;
+    Loop().RemoveSystem(instance.get());
+    ScriptPlayer::SetScreenshotter(nullptr);
+    instance.reset();
+}
+
+bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
+    auto* w = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!w) return false;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Console::Warning(std::string("PNG support: ") + IMG_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Renderer* old = SDL_GetRenderer(w)) SDL_DestroyRenderer(old);
+    if (backend != RenderBackend::Software) renderer = OpenAccelerated(w, vsync);
+    if (!renderer && backend == RenderBackend::OpenGL) {
+        Console::Error(std::string("cannot open an OpenGL renderer: ") + SDL_GetError());
+        return false;
+    }
+    if (!renderer)
+        renderer = SDL_CreateRenderer(w, DriverIndex("software"), SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        Console::Error(std::string("cannot open a renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    backendName = info.name;
+    textures = std::make_unique<TextureCache>(renderer);
+    texts = std::make_unique<TextCache>(renderer);
+    return EnsureTarget();
+}
+
+Renderer::~Renderer() {
+    texts.reset();
+    textures.reset();
+    if (target) SDL_DestroyTexture(target);
+    if (renderer) SDL_DestroyRenderer(renderer);
+}
+
+bool Renderer::EnsureTarget() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    if (target && w == outW && h == outH) return true;
+    if (target) SDL_DestroyTexture(target);
+    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        Console::Error(std::string("cannot make the frame texture: ") + SDL_GetError());
+        outW = outH = 0;
+        return false;
+    }
+    outW = w;
+    outH = h;
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return true;
+}
+
+void Renderer::DrawWorld(RenderContext& ctx) {
+    const Camera* cam = ctx.camera();
+    std::vector<Renderer2D*> visible;
+    visible.reserve(Renderer2D::All().size());
+    for (Renderer2D* r : Renderer2D::All()) {
+        if (!r->isActiveAndEnabled() || r->IsDestroying()) continue;
+        int layer = r->gameObject().layer();
+        if (layer >= 0 && layer < 32 && (static_cast<unsigned>(cam->cullingMask) & (1u << layer)) == 0) continue;
+        visible.push_back(r);
+    }
+    std::sort(visible.begin(), visible.end(), [](auto* a, auto* b) { return Renderer2D::DrawsBefore(*a, *b); });
+    for (Renderer2D* r : visible) r->Draw(ctx);
+}
+
+void Renderer::Render() {
+    frameStale = true;
+    if (!drawOnDemand) DrawFrame();
+    if (Input::GetKeyDown("F12")) SaveNumberedScreenshot();
+}
+
+void Renderer::DrawFrame() {
+    if (!EnsureTarget()) return;
+    SDL_SetRenderTarget(renderer, target);
+    const Camera* cam = Camera::main();
+    Rgba8 bg = cam ? ToRgba8(cam->backgroundColor) : Rgba8{0, 0, 0, 255};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer);
+
+    RenderContext ctx(renderer, outW, outH, *textures, *texts);
+    if (cam) {
+        ctx.SetCamera(cam);
+        DrawWorld(ctx);
+    }
+    ctx.SetCamera(nullptr);
+    auto passes = overlays();
+    std::stable_sort(passes.begin(), passes.end(), [](auto& a, auto& b) {
+        return a->order != b->order ? a->order < b->order : a->sequence < b->sequence;
+    });
+    for (auto& pass : passes)
+        if (pass->alive) pass->draw(ctx);
+
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    texts->EndFrame();
+    ++framesDrawn;
+    frameStale = false;
+}
+
+Connection Renderer::AddOverlay(std::function<void(RenderContext&)> draw, int order) {
+    auto o = std::make_shared<Overlay>(Overlay{order, overlaySequence++, std::move(draw)});
+    overlays().push_back(o);
+    std::weak_ptr<Overlay> weak = o;
+    return Connection([weak] {
+        auto alive = weak.lock();
+        if (!alive) return;
+        alive->alive = false;
+        std::erase(overlays(), alive);
+    });
+}
+
+bool Renderer::SaveScreenshot(const std::string& file) {
+    if (frameStale) DrawFrame();
+    if (!target) return false;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) return false;
+    SDL_SetRenderTarget(renderer, target);
+    int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch);
+    SDL_SetRenderTarget(renderer, nullptr);
+    bool ok = false;
+    if (read == 0) {
+        // Pictures carry no alpha: what was on screen was opaque.
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0);
+        std::error_code ec;
+        auto parent = std::filesystem::path(file).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        ok = rgb && IMG_SavePNG(rgb, file.c_str()) == 0;
+        if (rgb) SDL_FreeSurface(rgb);
+    }
+    SDL_FreeSurface(frame);
+    if (!ok) Console::Error("cannot write screenshot " + file + ": " + SDL_GetError());
+    return ok;
+}
+
+std::optional<std::string> Renderer::SaveNumberedScreenshot() {
+    const std::string& folder = DataFolder::PersistentDataPath();
+    std::error_code ec;
+    for (int n = 1; n < 100000; ++n) {
+        std::string file = folder + "/screenshot-" + std::to_string(n) + ".png";
+        if (std::filesystem::exists(file, ec)) continue;
+        if (!SaveScreenshot(file)) return std::nullopt;
+        Console::Log("screenshot saved: " + file);
+        return file;
+    }
+    return std::nullopt;
+}
+
+Rgba8 Renderer::ReadPixel(int x, int y) {
+    if (frameStale) DrawFrame();
+    if (!target || x < 0 || y < 0 || x >= outW || y >= outH) return {0, 0, 0, 0};
+    Uint32 pixel = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel),
+            static_cast<uint8_t>(pixel >> 24)};
+}
+
+}  // namespace Engine

@@ -1,0 +1,85 @@
+#include "engine/render/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/platform/Console.h"
+
+namespace Engine {
+
+TextureCache::TextureCache(SDL_Renderer* r) : renderer(r) {}
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear() {
+    for (auto& [path, e] : textures) {
+        if (!e) continue;
+        if (e->texture.sdl) SDL_DestroyTexture(e->texture.sdl);
+        if (e->silhouette.sdl) SDL_DestroyTexture(e->silhouette.sdl);
+    }
+    textures.clear();
+}
+
+TextureCache::Entry* TextureCache::Load(const std::string& path) {
+    if (auto it = textures.find(path); it != textures.end()) return it->second.get();
+    auto& slot = textures[path];
+    std::string full = Assets::Path(path);
+    if (full.empty()) {
+        Console::Warning("picture not found: " + path);
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load(full.c_str());
+    if (!surface) {
+        Console::Warning("cannot load picture " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!t) {
+        Console::Warning("cannot make a texture of " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto e = std::make_unique<Entry>();
+    e->texture.sdl = t;
+    SDL_QueryTexture(t, nullptr, nullptr, &e->texture.width, &e->texture.height);
+    slot = std::move(e);
+    return slot.get();
+}
+
+const Texture* TextureCache::Get(const std::string& path) {
+    if (path.empty()) return nullptr;
+    Entry* e = Load(path);
+    return e ? &e->texture : nullptr;
+}
+
+const Texture* TextureCache::Silhouette(const std::string& path) {
+    Entry* e = path.empty() ? nullptr : Load(path);
+    if (!e) return nullptr;
+    if (!e->silhouetteTried) {
+        e->silhouetteTried = true;
+        SDL_Surface* loaded = IMG_Load(Assets::Path(path).c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (s) {
+            SDL_LockSurface(s);
+            for (int y = 0; y < s->h; ++y) {
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+                for (int x = 0; x < s->w; ++x) row[x] |= 0x00ffffffu;
+            }
+            SDL_UnlockSurface(s);
+            e->silhouette.sdl = SDL_CreateTextureFromSurface(renderer, s);
+            SDL_FreeSurface(s);
+            if (e->silhouette.sdl) {
+                SDL_SetTextureBlendMode(e->silhouette.sdl, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e->silhouette.sdl, SDL_ScaleModeLinear);
+                e->silhouette.width = e->texture.width;
+                e->silhouette.height = e->texture.height;
+            }
+        }
+    }
+    return e->silhouette.sdl ? &e->silhouette : nullptr;
+}
+
+}  // namespace Engine

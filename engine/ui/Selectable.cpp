@@ -1,0 +1,92 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace Engine {
+
+void ColorBlock::Fields(FieldVisitor& f) {
+    f("normalColor", normalColor);
+    f("highlightedColor", highlightedColor);
+    f("pressedColor", pressedColor);
+    f("disabledColor", disabledColor);
+    f("colorMultiplier", colorMultiplier);
+}
+
+bool Selectable::IsInteractable() const { return interactable && CanvasGroup::StateOf(gameObject()).interactable; }
+
+Selectable::State Selectable::CurrentState() const {
+    if (!IsInteractable()) return State::Disabled;
+    if (isPointerDown && isPointerInside) return State::Pressed;
+    if (isPointerInside) return State::Highlighted;
+    return State::Normal;
+}
+
+Graphic* Selectable::TargetGraphic() const {
+    if (Graphic* g = targetGraphic.Get()) return g;
+    return GetComponent<Graphic>();
+}
+
+void Selectable::ApplyTransition() {
+    if (transition != SelectionTransition::ColorTint) return;
+    Graphic* g = TargetGraphic();
+    if (!g) return;
+    Color c = colors.normalColor;
+    switch (CurrentState()) {
+        case State::Normal:
+            break;
+        case State::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = colors.pressedColor;
+            break;
+        case State::Disabled:
+            c = colors.disabledColor;
+            break;
+    }
+    float k = colors.colorMultiplier;
+    g->stateTint = {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), Clamp01(c.a * k)};
+}
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+    if (!IsInteractable()) return;
+    isPointerDown = true;
+    ApplyTransition();
+}
+
+void Selectable::OnPointerUp(const PointerEventData&) {
+    isPointerDown = false;
+    ApplyTransition();
+}
+
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    isPointerInside = true;
+    ApplyTransition();
+}
+
+void Selectable::OnPointerExit(const PointerEventData&) {
+    isPointerInside = false;
+    ApplyTransition();
+}
+
+void Selectable::OnEnable() { ApplyTransition(); }
+
+void Selectable::OnDisable() {
+    isPointerDown = false;
+    isPointerInside = false;
+    if (transition == SelectionTransition::ColorTint)
+        if (Graphic* g = TargetGraphic()) g->stateTint = Color::White();
+}
+
+// Interactable may change through a group above without telling the control.
+void Selectable::Update() { ApplyTransition(); }
+
+void Selectable::Fields(FieldVisitor& f) {
+    f("interactable", interactable);
+    f("transition", transition);
+    f("colors", colors);
+    f("targetGraphic", targetGraphic);
+}
+
+}  // namespace Engine

@@ -1,0 +1,34 @@
+#pragma once
+/// Walks a canvas's tree in drawing order (each object before its children, siblings in order),
+/// skipping inactive objects, and hands every element its placement, the state of the groups
+/// above it and the clip of the masks above it. Drawing, hit tests and element lookup all walk
+/// the tree through here, so they agree on where things are.
+#include <functional>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine {
+
+class Canvas;
+class GameObject;
+
+struct UINode {
+    GameObject* object = nullptr;
+    RectTransform* rectTransform = nullptr;  // null for a plain object (it fills its parent)
+    UIPlacement placement;
+    CanvasGroup::State group;
+    /// Canvas-unit clip of the masks above (and on) the element, when `clipped`.
+    bool clipped = false;
+    Rect clip;
+    int depth = 0;
+
+    /// True when a canvas point is inside the element and its clip.
+    bool Contains(Vec2 canvasPoint) const;
+};
+
+/// Visits `canvas` and every active object below it. Return false from `visit` to skip an
+/// object's children.
+void WalkCanvas(Canvas& canvas, const std::function<bool(const UINode&)>& visit);
+
+}  // namespace Engine
