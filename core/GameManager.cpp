@@ -1,13 +1,19 @@
 #include "core/GameManager.h"
 
+#include "app/GameVersion.h"
+#include "core/AudioManager.h"
 #include "core/Logger.h"
+#include "core/MusicManager.h"
 #include "core/SaveSystem.h"
 #include "core/StaticFunctions.h"
 #include "core/TimeManager.h"
+#include "core/TransitionManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "services/FbRemoteConfig.h"
+#include "ui/PopUp.h"
 
 namespace Vintrel {
 
@@ -26,14 +32,19 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("splashScene", splashScene);
     f("openingScene", openingScene);
     f("titleScene", titleScene);
+    f("audioManager", audioManager);
+    f("musicManager", musicManager);
     f("timeManager", timeManager);
     f("logger", logger);
+    f("popUp", popUp);
+    f("transitionManger", transitionManger);
     f("saveIndicator", saveIndicator);
     f("audioData", audioData);
     f("levelsDetails", levelsDetails);
     f("data", data);
     f("wardrobeData", wardrobeData);
     f("FbData", FbData);
+    f("settings", settings);
     f("sandBoxMode", sandBoxMode);
     f("savePath", savePath);
 }
@@ -42,11 +53,18 @@ void GameManager::Init() {
     if (i) return;
     i = this;
     if (logger) logger->Init();
+    if (popUp) popUp->Init();
     if (timeManager) timeManager->Init();
+    if (musicManager) musicManager->audioData = audioData.value;
+    if (audioManager) audioManager->Init(audioData->AudioClips);
     LoadData();
+    remoteConfigConnection =
+        FbRemoteConfig::OnRemoteConfigInitialized.Subscribe([this](bool dataFetched) { PassRemoteValues(dataFetched); });
 }
 
 void GameManager::OnDestroy() {
+    remoteConfigConnection.Disconnect();
+    if (FbRemoteConfig::configData == &FbData->firebaseRemoteConfigData) FbRemoteConfig::configData = nullptr;
     if (i == this) i = nullptr;
 }
 
@@ -99,6 +117,11 @@ void GameManager::ShowSaveIndicator() {
 }
 
 void GameManager::LoadStartScene() {
+    // Until the cloud services start here, remote reads come from the cached record.
+    FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
+    PassRemoteValues(false);
+    // Adverts start here once they exist: the player's own switch joins the remote one, then
+    // the advert manager starts with the result.
     Engine::Scene* active = Engine::Scenes().GetActiveScene();
     if (active && active->buildIndex == splashScene.buildIndex) {
         ShowSaveIndicator();
@@ -106,16 +129,40 @@ void GameManager::LoadStartScene() {
     }
 }
 
+void GameManager::PassRemoteValues(bool dataFetched) {
+    // "ads_data" is applied here once the advert configuration exists.
+    if (dataFetched) SaveFirebaseData();
+    if (UpdatedAvailable()) return;
+    std::optional<PopUpData> message = PopUpData::Parse(FbRemoteConfig::GetString("message"));
+    if (message && message->isActive) PopUp::ShowPopUp(*message);
+}
+
+bool GameManager::UpdatedAvailable() {
+    if (FbRemoteConfig::GetString("version_number") == ApplicationVersion() || !FbRemoteConfig::GetBool("force_update"))
+        return false;
+    PopUpData notice;
+    notice.message = "New version is live!";
+    notice.yesText = "Open Store";
+    notice.redirectURL = settings->storePageUrl;
+    notice.canClose = false;
+    PopUp::ShowPopUp(notice);
+    return true;
+}
+
 void GameManager::Log(const LogData& logData) {
     if (Logger::Instance) Logger::Instance->Log(logData);
 }
 
-void GameManager::RequestSceneLoad(const std::string& sceneName, bool /*autoTransitionOut*/) {
-    Engine::Scenes().LoadSceneAsync(sceneName);
+void GameManager::RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut) {
+    if (transitionManger) transitionManger->LoadScene(sceneName, autoTransitionOut);
+    else Engine::Scenes().LoadSceneAsync(sceneName);
 }
 
 void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut) {
-    if (showAd) delay = AdvertLoadDelay;  // the interstitial gets a moment to show
+    if (showAd) {
+        ShowLoading(true);
+        delay = AdvertLoadDelay;  // the interstitial gets a moment to show
+    }
     std::string name = scene.sceneName;
     if (delay == 0) {
         RequestSceneLoad(name, autoTransitionOut);
@@ -123,6 +170,10 @@ void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float del
     }
     StaticFunctions::DelayExecute(
         this, [this, name, autoTransitionOut] { RequestSceneLoad(name, autoTransitionOut); }, delay, false);
+}
+
+void GameManager::ShowLoading(bool showLoading) {
+    if (transitionManger) transitionManger->ShowLoading(showLoading);
 }
 
 void GameManager::LoadLevel(const LevelInfo& levelInfo, bool showAd) {
@@ -152,7 +203,12 @@ void GameManager::LevelCompleted(const LevelInfo& levelInfo) {
     SaveData();
 }
 
+void GameManager::PlayLevelMusic() {
+    if (musicManager) musicManager->PlayLevelMusic();
+}
+
 const LevelInfo* GameManager::SetupLevelMode() {
+    PlayLevelMusic();
     if (!currentLevelInfo && !levelsDetails->levels.empty()) currentLevelInfo = levelsDetails->levels.front();
     return currentLevelInfo ? &*currentLevelInfo : nullptr;
 }

@@ -8,6 +8,7 @@
 #include "core/AudioData.h"
 #include "core/FirebaseData.h"
 #include "core/GameEnums.h"
+#include "core/GameSettings.h"
 #include "core/LevelsDetails.h"
 #include "core/PlayerData.h"
 #include "core/SerializedScene.h"
@@ -18,7 +19,11 @@
 
 namespace Vintrel {
 
+class AudioManager;
 class Logger;
+class TransitionManager;
+class MusicManager;
+class PopUp;
 class TimeManager;
 struct LogData;
 
@@ -32,8 +37,12 @@ public:
     SerializedScene splashScene;
     SerializedScene openingScene;
     SerializedScene titleScene;
+    Engine::Ref<AudioManager> audioManager;
+    Engine::Ref<MusicManager> musicManager;
     Engine::Ref<TimeManager> timeManager;
     Engine::Ref<Logger> logger;
+    Engine::Ref<PopUp> popUp;
+    Engine::Ref<TransitionManager> transitionManger;
     Engine::Ref<Engine::GameObject> saveIndicator;
     Engine::DataAsset<AudioData> audioData;
 
@@ -43,6 +52,8 @@ public:
     PlayerData data;
     Engine::DataAsset<WardrobeData> wardrobeData;
     Engine::DataAsset<FirebaseData> FbData;
+    /// Deployment settings (the store page address).
+    Engine::DataAsset<GameSettings> settings;
     bool sandBoxMode = false;
     std::string savePath = "/game_data";
     bool ExitFromLevel = false;
@@ -56,14 +67,22 @@ public:
     void SaveData();
     void SaveFirebaseData();
     void Log(const LogData& logData);
+    /// Applies the remote values: the forced-update notice or else the remote message.
+    /// `dataFetched` is true when they were freshly fetched (they are then saved).
+    void PassRemoteValues(bool dataFetched);
+    /// Shows the forced-update notice and returns true when a newer version is required.
+    bool UpdatedAvailable();
 
     // --- Scenes and levels ---
     void LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut);
     void LoadLevel(const LevelInfo& levelInfo, bool showAd);
     void RestartScene(bool showAd, float delay);
+    /// Shows or hides the loading screen.
+    void ShowLoading(bool showLoading);
     void LoadNextLevel(int levelIndex);
     void LevelCompleted(const LevelInfo& levelInfo);
     const LevelInfo* SetupLevelMode();
+    void PlayLevelMusic();
     std::vector<WardrobeItem> GetEquippedItems() const;
 
     void OnDestroy() override;
@@ -72,9 +91,10 @@ private:
     void LoadRemoteData();
     void LoadStartScene();
     void ShowSaveIndicator();
-    /// Asks for the scene by name (through the transition screen once there is one).
+    /// Asks for the scene by name, behind the transition screen (straight away without one).
     void RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut);
     Engine::RoutineHandle saveIndicatorHide;
+    Engine::Connection remoteConfigConnection;
 };
 
 }  // namespace Vintrel

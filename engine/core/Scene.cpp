@@ -10,6 +10,9 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(const std::string& n, Transform* parent) {
+    // A child lives in its parent's scene, so it survives (or unloads) with it.
+    if (parent && parent->gameObject().scene() && parent->gameObject().scene() != this)
+        return parent->gameObject().scene()->CreateObject(n, parent);
     auto go = std::make_unique<GameObject>(n);
     GameObject* raw = go.get();
     raw->ownerScene = this;

@@ -72,6 +72,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->isDone = true;
         return op;
     }
+    Trace::Write("scene_load", Json{{"name", name}});
     pending.push_back({op, nullptr});
     return op;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 
@@ -15,6 +16,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parentTransform) std::erase(parentTransform->children, this);
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
+    // Like the engines we learn from, a re-parented object moves into its parent's scene.
+    Scene* from = gameObject().scene();
+    Scene* to = newParent ? newParent->gameObject().scene() : nullptr;
+    if (from && to && from != to) to->Adopt(*from, &gameObject());
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -44,7 +44,7 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     TestSupport::TempDir dir;
     std::string data = dir.File("d"), trace = dir.File("t.jsonl");
     std::string out;
-    ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 4 --seed 7 --trace " + trace, &out), 0) << out;
+    ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 5 --seed 7 --trace " + trace, &out), 0) << out;
     std::string save = TestSupport::ReadFile(data + "/game_data/playerData.mm");
     ASSERT_EQ(save.size(), 240u);
     EXPECT_TRUE(std::filesystem::exists(data + "/game_data/fbData"));
@@ -52,7 +52,11 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0].first, "Splash");
     EXPECT_EQ(scenes[1].first, "Tutorial");
-    EXPECT_NEAR(scenes[1].second, 3.0, 0.05);
+    EXPECT_NEAR(scenes[1].second, 4.5, 0.05) << "loaded 3 s after start, behind the 1.5 s transition hold";
+    double loadStarted = -1;
+    for (auto& r : ReadTrace(trace))
+        if (r["type"] == "scene_load" && r["name"] == "Tutorial") loadStarted = r["t"].get<double>();
+    EXPECT_NEAR(loadStarted, 3.0, 0.02);
 
     // Finish the tutorial by hand: the save's flag is all that decides.
     size_t at = save.find("\"Tutorial\":true");
@@ -60,7 +64,7 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     std::string edited = save.substr(0, at) + "\"Tutorial\":false" + save.substr(at + 15);
     edited[22] = static_cast<char>(static_cast<unsigned char>(edited[22]) + 1);  // one byte longer
     TestSupport::WriteFile(data + "/game_data/playerData.mm", edited);
-    ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 4 --trace " + trace, &out), 0) << out;
+    ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 5 --trace " + trace, &out), 0) << out;
     scenes = ScenesIn(ReadTrace(trace));
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1].first, "Title");
@@ -68,8 +72,8 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
 
 TEST(StartupRunTest, SameSeedAndInputGiveTheSameTrace) {
     TestSupport::TempDir a, b;
-    ASSERT_EQ(RunGame("--headless --data-dir " + a.File("d") + " --seconds 3.5 --seed 3 --trace " + a.File("t")), 0);
-    ASSERT_EQ(RunGame("--headless --data-dir " + b.File("d") + " --seconds 3.5 --seed 3 --trace " + b.File("t")), 0);
+    ASSERT_EQ(RunGame("--headless --data-dir " + a.File("d") + " --seconds 5.5 --seed 3 --trace " + a.File("t")), 0);
+    ASSERT_EQ(RunGame("--headless --data-dir " + b.File("d") + " --seconds 5.5 --seed 3 --trace " + b.File("t")), 0);
     auto ta = ReadTrace(a.File("t")), tb = ReadTrace(b.File("t"));
     ASSERT_EQ(ta.size(), tb.size());
     for (size_t i = 0; i < ta.size(); ++i) {

@@ -29,6 +29,14 @@ protected:
         Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", p);
     }
     GameManager& GM() { return *GameManager::i; }
+    /// Names of the scenes whose load was started, in order.
+    std::vector<std::string> LoadsStarted() const {
+        std::vector<std::string> out;
+        for (auto& r : TraceOf("scene_load")) out.push_back(r["name"].get<std::string>());
+        return out;
+    }
+    // A load behind the transition screen: held 1.5 s of real time, plus a few frames.
+    static constexpr double TransitionHold = 1.6;
 };
 
 TEST_F(GameManagerTest, FirstRunWritesBothFilesAndOpensTheTutorialThreeSecondsLater) {
@@ -39,11 +47,13 @@ TEST_F(GameManagerTest, FirstRunWritesBothFilesAndOpensTheTutorialThreeSecondsLa
     EXPECT_NE(save.find(NewPlayerJson), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(SaveFile("fbData")));
     StepSeconds(2.9);
-    EXPECT_EQ(ScenesLoaded(), std::vector<std::string>{"Splash"});
+    EXPECT_TRUE(LoadsStarted().empty());
     StepSeconds(0.2);
+    EXPECT_EQ(LoadsStarted(), std::vector<std::string>{"Tutorial"});
+    EXPECT_NEAR(TraceOf("scene_load").back()["t"].get<double>(), 3.0, 0.02) << "3 s after start-up";
+    StepSeconds(TransitionHold);
     EXPECT_EQ(ScenesLoaded(), (std::vector<std::string>{"Splash", "Tutorial"}));
-    double t = TraceOf("scene").back()["t"].get<double>();
-    EXPECT_NEAR(t, 3.0, 0.05);
+    EXPECT_NEAR(TraceOf("scene").back()["t"].get<double>(), 4.5, 0.05) << "after the transition screen's hold";
     EXPECT_NE(GameManager::i, nullptr) << "the manager survives the load";
     bool created = false;
     for (auto& r : TraceOf("log")) created |= r["message"] == "Creating new data file";
@@ -58,7 +68,7 @@ TEST_F(GameManagerTest, ReturningPlayerOpensTheTitleSceneWithProgressKept) {
     WriteSave(p);
     ASSERT_TRUE(Boot());
     EXPECT_EQ(GM().data.StarsEarned, 17);
-    StepSeconds(3.1);
+    StepSeconds(3.1 + TransitionHold);
     EXPECT_EQ(ScenesLoaded(), (std::vector<std::string>{"Splash", "Title"}));
 }
 
@@ -83,7 +93,7 @@ TEST_F(GameManagerTest, DamagedSaveIsKeptAsideAndANewPlayerStarts) {
         EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable")), c.bytes) << c.name;
         EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u) << c.name;
         EXPECT_TRUE(GM().data.Tutorial) << c.name;
-        StepSeconds(3.1);
+        StepSeconds(3.1 + TransitionHold);
         EXPECT_EQ(ScenesLoaded().back(), "Tutorial") << c.name;
         Scenes().Reset();
     }
@@ -128,7 +138,7 @@ protected:
     void SetUp() override {
         GameManagerTest::SetUp();
         ASSERT_TRUE(Boot());
-        StepSeconds(3.1);
+        StepSeconds(3.1 + TransitionHold);
         auto& levels = GM().levelsDetails->levels;
         levels.clear();
         for (int idx : {0, 1, 2}) {
@@ -155,25 +165,25 @@ TEST_F(GameManagerLevelsTest, LevelCompletedRaisesUnlockedLevelsButNeverLowersIt
 }
 
 TEST_F(GameManagerLevelsTest, AdvertLoadsWaitHalfASecondWhateverTheDelay) {
-    size_t before = ScenesLoaded().size();
+    size_t before = LoadsStarted().size();
     GM().LoadScene(GM().titleScene, true, 5.0f, true);
     StepSeconds(0.45);
-    EXPECT_EQ(ScenesLoaded().size(), before);
+    EXPECT_EQ(LoadsStarted().size(), before);
     StepSeconds(0.1);
-    EXPECT_EQ(ScenesLoaded().size(), before + 1);
+    EXPECT_EQ(LoadsStarted().size(), before + 1);
 }
 
 TEST_F(GameManagerLevelsTest, RestartKeepsTheCurrentLevelAndNextPastTheLastGoesToTitle) {
     GM().LoadLevel(GM().levelsDetails->levels[2], false);
-    StepFrames(3);
+    StepSeconds(TransitionHold);
     GM().RestartScene(false, 0);
-    StepFrames(3);
+    StepSeconds(TransitionHold);
     const LevelInfo* current = GM().SetupLevelMode();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->levelIndex, 2);
     size_t before = ScenesLoaded().size();
     GM().LoadNextLevel(2);
-    StepFrames(3);
+    StepSeconds(TransitionHold);
     EXPECT_EQ(ScenesLoaded().size(), before + 1);
     EXPECT_EQ(ScenesLoaded().back(), "Title");
 }

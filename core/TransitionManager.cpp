@@ -1,0 +1,104 @@
+#include "core/TransitionManager.h"
+
+#include "core/StaticFunctions.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/events/SceneEvent.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace Vintrel {
+namespace {
+const Engine::Registrar<TransitionManager> registrar("TransitionManager");
+const Engine::SceneMethod<TransitionManager> disable("TransitionManager", "DisableTransitionUI",
+                                                      &TransitionManager::DisableTransitionUI);
+constexpr const char* FadeId = "transition";
+}  // namespace
+
+void TransitionManager::Fields(Engine::FieldVisitor& f) {
+    f("sceneAnimator", sceneAnimator);
+    f("loadingSound", loadingSound);
+    f("disableAfterTime", disableAfterTime);
+    f("delayBetweenTransitions", delayBetweenTransitions);
+    f("halfCutout", halfCutout);
+    f("fadeInTime", fadeInTime);
+    f("fadeOutTime", fadeOutTime);
+}
+
+Engine::GameObject* TransitionManager::Screen() const {
+    return sceneAnimator ? &sceneAnimator->gameObject() : nullptr;
+}
+
+bool TransitionManager::ScreenShown() const {
+    Engine::GameObject* s = Screen();
+    return s && s->activeInHierarchy();
+}
+
+void TransitionManager::Awake() {
+    if (Engine::GameObject* s = Screen()) s->SetActive(false);
+    halfCutout = delayBetweenTransitions * 0.5f;
+}
+
+void TransitionManager::Play(const std::string& state) {
+    Engine::CanvasGroup* group = sceneAnimator.Get();
+    if (!group) return;
+    Engine::Tweens::Kill(FadeId);
+    bool in = state == "FadeIn";
+    if (in) group->alpha = 0;
+    Engine::Ref<Engine::CanvasGroup> ref(group);
+    Engine::Tweens::Value(group->alpha, in ? 1.0f : 0.0f, in ? fadeInTime : fadeOutTime,
+                          [ref](float a) {
+                              if (ref) ref->alpha = a;
+                          })
+        ->SetUpdate(true)  // the screen moves while the game is paused too
+        ->SetId(FadeId)
+        ->SetTarget(ref);
+    // The screen takes every touch while it is up.
+    group->blocksRaycasts = true;
+}
+
+void TransitionManager::ShowLoading(bool showLoading) {
+    if (showLoading) {
+        if (Engine::GameObject* s = Screen()) s->SetActive(true);
+        Play("FadeIn");
+        if (loadingSound) loadingSound->Play();
+        return;
+    }
+    if (!ScreenShown()) return;
+    Play("FadeOut");
+    if (loadingSound) loadingSound->Play();
+    DisableLater();
+}
+
+void TransitionManager::DisableLater() {
+    StaticFunctions::DelayExecute(this, [this] { DisableTransitionUI(); }, disableAfterTime, false);
+}
+
+void TransitionManager::DisableTransitionUI() {
+    if (Engine::GameObject* s = Screen()) s->SetActive(false);
+}
+
+void TransitionManager::LoadScene(const std::string& sceneName, bool autoTransitionOut) {
+    StartRoutine(LoadSceneRoutine(sceneName, autoTransitionOut));
+}
+
+Engine::Routine TransitionManager::LoadSceneRoutine(std::string sceneNameToLoad, bool autoTransitionOut) {
+    if (!ScreenShown()) {
+        if (Engine::GameObject* s = Screen()) s->SetActive(true);
+        Play("FadeIn");
+    }
+    auto op = Engine::Scenes().LoadSceneAsync(sceneNameToLoad);
+    op->allowSceneActivation = false;
+    while (op->progress < 0.89f && !op->failed) co_await Engine::NextFrame();
+    co_await Engine::WaitForRealSeconds(delayBetweenTransitions);
+    op->allowSceneActivation = true;
+    co_await Engine::WaitForRealSeconds(halfCutout);
+    if (autoTransitionOut) {
+        Play("FadeOut");
+        DisableLater();
+    }
+}
+
+}  // namespace Vintrel
