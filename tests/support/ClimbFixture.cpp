@@ -1,5 +1,8 @@
 #include "support/ClimbFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -85,6 +88,61 @@ void ClimbFixture::HeldDrag(Engine::Vec2 from, Engine::Vec2 to, float moveSecond
     for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
     Seconds(holdSeconds);
     Release();
+}
+
+namespace {
+/// The press and finger points of a full drag along `dir`, kept inside the view.
+void DragEnds(Engine::Vec2 dir, Engine::Vec2& from, Engine::Vec2& to) {
+    Engine::Camera* cam = Engine::Camera::main();
+    Engine::Vec2 c = cam->transform().position().xy();
+    float halfW = cam->orthographicSize * cam->aspect() * 0.9f, halfH = cam->orthographicSize * 0.9f;
+    // Scale the half drag so both ends stay on screen.
+    float half = 2.5f;
+    if (std::abs(dir.x) > 1e-4f) half = std::min(half, halfW / std::abs(dir.x));
+    if (std::abs(dir.y) > 1e-4f) half = std::min(half, halfH / std::abs(dir.y));
+    from = c - dir * half;
+    to = c + dir * half;
+}
+}  // namespace
+
+bool ClimbFixture::SwingTo(Engine::Vec2 target, float releaseWithin, float maxSeconds) {
+    Engine::Vec2 from, to;
+    DragEnds((target - FreeHand()).Normalized(), from, to);
+    Press(from);
+    Seconds(0.32f);
+    bool reached = false;
+    for (int i = 0; i < static_cast<int>(maxSeconds / FrameDt); ++i) {
+        if ((FreeHand() - target).Length() < releaseWithin) {
+            reached = true;
+            break;
+        }
+        // The same press point; the finger a full drag along the way to the target, on screen.
+        Engine::Camera* cam = Engine::Camera::main();
+        Engine::Vec2 c = cam->transform().position().xy();
+        float halfW = cam->orthographicSize * cam->aspect() * 0.95f, halfH = cam->orthographicSize * 0.95f;
+        Engine::Vec2 finger = from + (target - FreeHand()).Normalized() * 5.0f;
+        finger.x = std::clamp(finger.x, c.x - halfW, c.x + halfW);
+        finger.y = std::clamp(finger.y, c.y - halfH, c.y + halfH);
+        MoveTo(finger);
+    }
+    Release();
+    return reached;
+}
+
+void ClimbFixture::SwingAlong(Engine::Vec2 direction, float seconds) {
+    Engine::Vec2 from, to;
+    DragEnds(direction.Normalized(), from, to);
+    Press(from);
+    Seconds(0.32f);
+    for (int i = 1; i <= 10; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / 10.0f));
+    Seconds(seconds);
+    Release();
+}
+
+void ClimbFixture::PlaceHold(const std::string& name, Engine::Vec2 position) {
+    Engine::GameObject* go = Engine::Scenes().GetActiveScene()->Find(name);
+    ASSERT_NE(go, nullptr) << name;
+    go->transform().SetPosition(position);
 }
 
 void ClimbFixture::Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames) {

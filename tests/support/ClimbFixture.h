@@ -49,6 +49,14 @@ protected:
     /// A held drag: press at `from`, wait past the hold time, move to `to` over `moveSeconds`,
     /// keep the finger there for `holdSeconds`, release.
     void HeldDrag(Engine::Vec2 from, Engine::Vec2 to, float moveSeconds = 0.25f, float holdSeconds = 0.6f);
+    /// A player steering the free hand to `target`: presses, holds past the hold time, then keeps
+    /// the finger a full drag away along the way from the free hand to the target, and lets go
+    /// once the hand is within `releaseWithin` (or after `maxSeconds`). True when it got there.
+    bool SwingTo(Engine::Vec2 target, float releaseWithin = 0.45f, float maxSeconds = 2.5f);
+    /// Swings along a fixed direction for `seconds`, then lets go.
+    void SwingAlong(Engine::Vec2 direction, float seconds);
+    /// Moves a hold (its static body follows).
+    void PlaceHold(const std::string& name, Engine::Vec2 position);
     /// A quick flick of `pixels` window pixels (y down) in `frames` frames, then release.
     void Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames = 6);
     /// Press and release at once.

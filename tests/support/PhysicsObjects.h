@@ -14,12 +14,12 @@ namespace TestSupport {
 /// A box collider at `position`; with a body type it also gets a Rigidbody2D (added first).
 Engine::GameObject* MakeBox(Engine::Scene& scene, const std::string& name, Engine::Vec2 position, Engine::Vec2 size,
                             const Engine::RigidbodyType2D* bodyType = nullptr, int layer = 0);
-Engine::GameObject* StaticBox(Engine::Scene& scene, const std::string& name, Engine::Vec2 position,
-                              Engine::Vec2 size, int layer = 0);
-Engine::GameObject* DynamicBox(Engine::Scene& scene, const std::string& name, Engine::Vec2 position,
-                               Engine::Vec2 size, int layer = 0);
-Engine::GameObject* DynamicCircle(Engine::Scene& scene, const std::string& name, Engine::Vec2 position,
-                                  float radius, int layer = 0);
+Engine::GameObject* StaticBox(Engine::Scene& scene, const std::string& name, Engine::Vec2 position, Engine::Vec2 size,
+                              int layer = 0);
+Engine::GameObject* DynamicBox(Engine::Scene& scene, const std::string& name, Engine::Vec2 position, Engine::Vec2 size,
+                               int layer = 0);
+Engine::GameObject* DynamicCircle(Engine::Scene& scene, const std::string& name, Engine::Vec2 position, float radius,
+                                  int layer = 0);
 
 /// Logs "CollisionEnter Other", "TriggerExit Other", ... in the order received.
 class ContactLog : public Engine::Component {

@@ -1,0 +1,75 @@
+#include "engine/physics/AreaEffector2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+namespace {
+using namespace PhysicsInternal;
+const Registrar<AreaEffector2D> registrar("AreaEffector2D");
+}  // namespace
+
+void AreaEffector2D::OnEnable() { PhysicsWorld::Get().Add(*this); }
+
+void AreaEffector2D::OnDisable() {
+    PhysicsWorld::Get().Remove(*this);
+    affected = 0;
+}
+
+void AreaEffector2D::ApplyForces() {
+    // Bodies in contact order, each once.
+    std::vector<b2Body*> bodies;
+    for (Collider2D* c : gameObject().GetComponents<Collider2D>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        for (b2Fixture* mine : c->Fixtures()) {
+            for (b2ContactEdge* e = mine->GetBody()->GetContactList(); e; e = e->next) {
+                b2Contact* contact = e->contact;
+                if (!contact->IsTouching() || !contact->IsEnabled()) continue;
+                b2Fixture* other = contact->GetFixtureA() == mine   ? contact->GetFixtureB()
+                                   : contact->GetFixtureB() == mine ? contact->GetFixtureA()
+                                                                    : nullptr;
+                if (!other || other->IsSensor()) continue;
+                b2Body* body = other->GetBody();
+                if (body->GetType() != b2_dynamicBody) continue;
+                if (useColliderMask && !colliderMask.Contains(LayerOf(other))) continue;
+                if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
+            }
+        }
+    }
+    affected = static_cast<int>(bodies.size());
+    if (bodies.empty()) return;
+    float angle = (forceAngle + (useGlobalAngle ? 0 : transform().rotation())) * Deg2Rad;
+    b2Vec2 direction{std::cos(angle), std::sin(angle)};
+    for (b2Body* body : bodies) {
+        float magnitude = forceMagnitude;
+        if (forceVariation != 0) magnitude += Random::Range(-forceVariation, forceVariation);
+        b2Vec2 force = magnitude * direction;
+        if (drag > 0) force -= drag * body->GetMass() * body->GetLinearVelocity();
+        body->ApplyForceToCenter(force, true);
+        if (angularDrag > 0) {
+            float inertia =
+                body->GetInertia() - body->GetMass() * b2Dot(body->GetLocalCenter(), body->GetLocalCenter());
+            body->ApplyTorque(-angularDrag * inertia * body->GetAngularVelocity(), true);
+        }
+    }
+}
+
+void AreaEffector2D::Fields(FieldVisitor& f) {
+    f("useColliderMask", useColliderMask);
+    f("colliderMask", colliderMask);
+    f("forceAngle", forceAngle);
+    f("useGlobalAngle", useGlobalAngle);
+    f("forceMagnitude", forceMagnitude);
+    f("forceVariation", forceVariation);
+    f("drag", drag);
+    f("angularDrag", angularDrag);
+}
+
+}  // namespace Engine

@@ -1,0 +1,79 @@
+#include "engine/physics/PhysicsInternal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/physics/Physics.h"
+
+namespace Engine::PhysicsInternal {
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    // Only colliders put their ids into fixtures; the generation check rejects freed ones.
+    Object* o = Object::Find(ColliderIdOf(f));
+    return o ? static_cast<Collider2D*>(o) : nullptr;
+}
+
+float PointDistance(Vec2 point, const b2Fixture& fixture, int child) {
+    // Measured to the true surface: Box2D's polygon skin is left out, a circle's radius is not.
+    b2CircleShape dot;
+    dot.m_radius = 0;
+    b2DistanceInput in;
+    in.proxyA.Set(&dot, 0);
+    in.proxyB.Set(fixture.GetShape(), child);
+    in.transformA.Set(ToB2(point), 0);
+    in.transformB = fixture.GetBody()->GetTransform();
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    float d = out.distance;
+    if (fixture.GetShape()->GetType() == b2Shape::e_circle) d -= fixture.GetShape()->m_radius;
+    return d > 0 ? d : 0;
+}
+
+b2Filter LayerFilter(int layer) {
+    b2Filter f;
+    f.categoryBits = static_cast<uint16>(std::clamp(layer, 0, Physics::LayerCount - 1));
+    f.maskBits = 0xFFFF;
+    f.groupIndex = 0;
+    return f;
+}
+
+void ApplyMass(b2Body& body, bool useAutoMass, float mass) {
+    body.ResetMassData();
+    if (useAutoMass || body.GetType() != b2_dynamicBody || !(mass > 0)) return;
+    b2MassData md;
+    body.GetMassData(&md);
+    if (!(md.mass > 0)) return;
+    float scale = mass / md.mass;
+    float offCenter = b2Dot(md.center, md.center);
+    float centralInertia = md.I - md.mass * offCenter;
+    md.I = centralInertia > 0 ? centralInertia * scale + mass * offCenter : 0;
+    md.mass = mass;
+    body.SetMassData(&md);
+}
+
+uint64_t HashBodies(const b2World& world) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](float value) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        mix(b->GetPosition().x);
+        mix(b->GetPosition().y);
+        mix(b->GetAngle());
+    }
+    return h;
+}
+
+bool LayerContactFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    return !Physics::GetIgnoreLayerCollision(LayerOf(fixtureA), LayerOf(fixtureB));
+}
+
+}  // namespace Engine::PhysicsInternal

@@ -1,0 +1,272 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/AreaEffector2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Joint2D.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/TestHooks.h"
+
+namespace Engine {
+namespace {
+
+using namespace PhysicsInternal;
+
+/// Box2D removes joints with their bodies; the joint components hear of it here.
+class JointGoodbyes final : public b2DestructionListener {
+public:
+    void SayGoodbye(b2Joint* joint) override {
+        if (auto* j = static_cast<Joint2D*>(Object::Find(Unpack(joint->GetUserData().pointer)))) j->ForgetJoint();
+    }
+    void SayGoodbye(b2Fixture*) override {}
+};
+
+template <class T>
+T* Resolve(ObjectId id) {
+    return static_cast<T*>(Object::Find(id));
+}
+
+void AddId(std::vector<ObjectId>& list, ObjectId id) {
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+}
+
+void RemoveId(std::vector<ObjectId>& list, ObjectId id) { std::erase(list, id); }
+
+void DropStale(std::vector<ObjectId>& list) {
+    std::erase_if(list, [](ObjectId id) { return Object::Find(id) == nullptr; });
+}
+
+/// Objects being deactivated or destroyed are not told about contacts they are leaving.
+bool CanReceive(const Component& c) {
+    return c.isActiveAndEnabled() && !c.IsDestroying() && !c.gameObject().IsDestroying() &&
+           c.gameObject().activeInHierarchy();
+}
+
+/// The components told about a collider's contacts: its object's, and its body's object's.
+std::vector<ObjectId> Receivers(const Collider2D& collider) {
+    std::vector<ObjectId> ids;
+    for (auto& c : collider.gameObject().Components()) ids.push_back(c->Id());
+    if (Rigidbody2D* rb = collider.attachedRigidbody(); rb && &rb->gameObject() != &collider.gameObject())
+        for (auto& c : rb->gameObject().Components()) ids.push_back(c->Id());
+    return ids;
+}
+
+Collision2D MakeCollision(const ContactEvent& e, bool sideA, Collider2D& mine, Collider2D& theirs) {
+    Collision2D col;
+    col.collider = &theirs;
+    col.otherCollider = &mine;
+    col.rigidbody = theirs.attachedRigidbody();
+    col.otherRigidbody = mine.attachedRigidbody();
+    col.gameObject = &theirs.gameObject();
+    col.transform = &theirs.transform();
+    if (e.begin) {
+        col.contactCount = e.pointCount;
+        col.points[0] = e.points[0];
+        col.points[1] = e.points[1];
+        col.normal = sideA ? -e.normal : e.normal;  // Box2D's normal runs from a to b
+    }
+    Vec2 selfVelocity = sideA ? e.velocityA : e.velocityB;
+    Vec2 otherVelocity = sideA ? e.velocityB : e.velocityA;
+    col.relativeVelocity = otherVelocity - selfVelocity;
+    return col;
+}
+
+/// One side of a contact event: every live component of that collider's objects hears it.
+void SendSide(const ContactEvent& e, bool sideA) {
+    ObjectId self = sideA ? e.a : e.b;
+    ObjectId other = sideA ? e.b : e.a;
+    Collider2D* me = Resolve<Collider2D>(self);
+    if (!me) return;
+    for (ObjectId id : Receivers(*me)) {
+        auto* receiver = Resolve<Component>(id);
+        if (!receiver || !CanReceive(*receiver)) continue;
+        // Handlers may destroy or unload anything: look both colliders up again for each call.
+        Collider2D* mine = Resolve<Collider2D>(self);
+        Collider2D* theirs = Resolve<Collider2D>(other);
+        if (!mine || !theirs) return;
+        if (e.trigger) {
+            if (e.begin)
+                receiver->OnTriggerEnter2D(*theirs);
+            else
+                receiver->OnTriggerExit2D(*theirs);
+        } else {
+            Collision2D col = MakeCollision(e, sideA, *mine, *theirs);
+            if (e.begin)
+                receiver->OnCollisionEnter2D(col);
+            else
+                receiver->OnCollisionExit2D(col);
+        }
+    }
+}
+
+const bool resetHook = TestHooks::Add([] { PhysicsWorld::Get().Reset(); });
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    std::unique_ptr<b2World> world;
+    ContactRecorder contacts;
+    LayerContactFilter filter;
+    JointGoodbyes goodbyes;
+    b2Body* ground = nullptr;
+    uint32_t epoch = 1;
+    bool gravitySet = false;
+    bool stepping = false;
+    bool dispatching = false;
+    uint64_t steps = 0;
+    uint64_t matrixVersion = 0;
+    std::vector<ObjectId> bodies, colliders, joints, effectors;
+
+    void Make() {
+        world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+        world->SetContactListener(&contacts);
+        world->SetContactFilter(&filter);
+        world->SetDestructionListener(&goodbyes);
+    }
+    void EnsureGravity() {
+        if (gravitySet) return;
+        world->SetGravity(ToB2(Physics::DefaultGravity()));
+        gravitySet = true;
+    }
+};
+
+PhysicsWorld& PhysicsWorld::Get() {
+    // Never freed: components destroyed at exit must not outlive it.
+    static PhysicsWorld* world = [] {
+        auto* w = new PhysicsWorld();
+        Loop().AddSystem(w);
+        return w;
+    }();
+    return *world;
+}
+
+PhysicsWorld::PhysicsWorld() : impl(std::make_unique<Impl>()) { impl->Make(); }
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+b2World& PhysicsWorld::B2() const { return *impl->world; }
+uint32_t PhysicsWorld::Epoch() const { return impl->epoch; }
+uint64_t PhysicsWorld::StepCount() const { return impl->steps; }
+int PhysicsWorld::BodyCount() const { return impl->world->GetBodyCount(); }
+int PhysicsWorld::JointCount() const { return impl->world->GetJointCount(); }
+
+Vec2 PhysicsWorld::Gravity() {
+    impl->EnsureGravity();
+    return FromB2(impl->world->GetGravity());
+}
+
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    impl->world->SetGravity(ToB2(gravity));
+    impl->gravitySet = true;
+    for (b2Body* b = impl->world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+b2Body* PhysicsWorld::GroundBody() {
+    if (!impl->ground) {
+        b2BodyDef def;
+        impl->ground = impl->world->CreateBody(&def);
+    }
+    return impl->ground;
+}
+
+void PhysicsWorld::Add(Rigidbody2D& body) { AddId(impl->bodies, body.Id()); }
+void PhysicsWorld::Remove(Rigidbody2D& body) { RemoveId(impl->bodies, body.Id()); }
+void PhysicsWorld::Add(Collider2D& collider) { AddId(impl->colliders, collider.Id()); }
+void PhysicsWorld::Remove(Collider2D& collider) { RemoveId(impl->colliders, collider.Id()); }
+void PhysicsWorld::Add(Joint2D& joint) { AddId(impl->joints, joint.Id()); }
+void PhysicsWorld::Remove(Joint2D& joint) { RemoveId(impl->joints, joint.Id()); }
+void PhysicsWorld::Add(AreaEffector2D& effector) { AddId(impl->effectors, effector.Id()); }
+void PhysicsWorld::Remove(AreaEffector2D& effector) { RemoveId(impl->effectors, effector.Id()); }
+
+bool PhysicsWorld::IsTouching(ObjectId a, ObjectId b) const { return impl->contacts.Touching(a, b); }
+
+void PhysicsWorld::Reset() {
+    impl->world->SetContactListener(nullptr);
+    impl->world->SetDestructionListener(nullptr);
+    impl->world.reset();
+    impl->contacts.Clear();
+    impl->ground = nullptr;
+    impl->bodies.clear();
+    impl->colliders.clear();
+    impl->joints.clear();
+    impl->effectors.clear();
+    impl->steps = 0;
+    impl->gravitySet = false;
+    impl->stepping = false;
+    impl->dispatching = false;
+    ++impl->epoch;
+    impl->Make();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0) || impl->stepping) return;
+    impl->EnsureGravity();
+    impl->stepping = true;
+    PreStep(dt);
+    impl->world->Step(dt, VelocityIterations, PositionIterations);
+    PostStep(dt);
+    impl->stepping = false;
+    ++impl->steps;
+    DispatchContacts();
+}
+
+void PhysicsWorld::PreStep(float dt) {
+    // Nothing here runs game code, so the lists cannot change under the loops.
+    DropStale(impl->colliders);
+    DropStale(impl->bodies);
+    DropStale(impl->joints);
+    DropStale(impl->effectors);
+    uint64_t matrix = Physics::MatrixVersion();
+    bool refilter = matrix != impl->matrixVersion;
+    impl->matrixVersion = matrix;
+    for (ObjectId id : impl->colliders) {
+        Collider2D* c = Resolve<Collider2D>(id);
+        if (refilter) c->Refilter();
+        c->SyncBeforeStep();
+    }
+    for (ObjectId id : impl->bodies) Resolve<Rigidbody2D>(id)->PreStep(dt);
+    for (ObjectId id : impl->joints) Resolve<Joint2D>(id)->PreStep();
+    for (ObjectId id : impl->effectors) Resolve<AreaEffector2D>(id)->ApplyForces();
+}
+
+void PhysicsWorld::PostStep(float dt) {
+    // Parents before children, so a child's world pose is written after its parent moved.
+    std::vector<std::pair<int, Rigidbody2D*>> moving;
+    moving.reserve(impl->bodies.size());
+    for (ObjectId id : impl->bodies)
+        if (auto* rb = Resolve<Rigidbody2D>(id)) moving.push_back({rb->HierarchyDepth(), rb});
+    std::stable_sort(moving.begin(), moving.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [depth, rb] : moving) rb->PostStep();
+    // Breaking disables a joint, which edits the list: walk a copy.
+    std::vector<ObjectId> joints = impl->joints;
+    for (ObjectId id : joints)
+        if (auto* j = Resolve<Joint2D>(id)) j->CheckBreak(1.0f / dt);
+}
+
+void PhysicsWorld::DispatchContacts() {
+    // Events raised by handlers (a collider switched off) wait behind the ones already queued.
+    if (impl->dispatching) return;
+    impl->dispatching = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{impl->dispatching};
+    std::vector<ContactEvent>& pending = impl->contacts.events;
+    while (!pending.empty()) {
+        std::vector<ContactEvent> batch;
+        batch.swap(pending);
+        for (const ContactEvent& e : batch) {
+            if (!Resolve<Collider2D>(e.a) || !Resolve<Collider2D>(e.b)) continue;
+            SendSide(e, true);
+            SendSide(e, false);
+        }
+    }
+}
+
+uint64_t PhysicsWorld::StateHash() const { return HashBodies(*impl->world); }
+
+}  // namespace Engine

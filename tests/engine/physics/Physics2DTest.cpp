@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/EdgeCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/time/Clock.h"
+#include "support/EngineFixture.h"
+#include "support/PhysicsObjects.h"
+
+using namespace Engine;
+
+namespace {
+
+class Physics2DTest : public TestSupport::EngineTest {
+protected:
+    GameObject* Circle(Scene& s, const std::string& name, Vec3 position, float radius, int layer) {
+        GameObject* go = s.CreateObject(name);
+        go->SetLayer(layer);
+        go->transform().localPosition = position;
+        go->AddComponent<CircleCollider2D>()->SetRadius(radius);
+        return go;
+    }
+};
+
+TEST_F(Physics2DTest, OverlapCircleFindsTheNearestColliderOnTheLayerAndDepthAsked) {
+    // Holds on layer 6 at depth 1, one hold at depth 5, a stone on layer 0 right next to the hand.
+    Scene& s = NewScene();
+    Circle(s, "Near", {1.0f, 0, 1}, 0.2f, 6);
+    Circle(s, "Far", {-1.6f, 0, 1}, 0.2f, 6);
+    Circle(s, "Deep", {0.5f, 0, 5}, 0.2f, 6);
+    Circle(s, "Stone", {0.3f, 0, 1}, 0.2f, 0);
+    GameObject* trigger = Circle(s, "Ghost", {0, 0.7f, 1}, 0.2f, 6);
+    trigger->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+    const int holds = LayerMask::GetMask("Hold");
+    struct Case {
+        const char* what;
+        Vec2 point;
+        float radius;
+        int mask;
+        float minDepth, maxDepth;
+        const char* expected;  // nullptr: nothing
+    } cases[] = {
+        {"nearest hold in reach", {0, 0}, 2.0f, holds, 0, 3, "Ghost"},
+        {"a hold beyond reach is not found", {0, 0}, 0.3f, holds, 0, 3, nullptr},
+        {"stone on another layer is skipped", {0.3f, 0}, 0.45f, holds, 0, 3, nullptr},
+        {"all layers: the stone under the point wins", {0.3f, 0}, 0.45f, Physics2D::AllLayers, 0, 3, "Stone"},
+        {"depth range excludes the deep hold", {0.5f, 0}, 0.6f, holds, 0, 3, "Near"},
+        {"depth range that holds only the deep hold", {0.5f, 0}, 0.6f, holds, 4, 6, "Deep"},
+        {"far side", {-1.2f, 0}, 0.5f, holds, 0, 3, "Far"},
+        {"no depth limits", {0.5f, 0}, 0.1f, holds, -Physics2D::Infinity, Physics2D::Infinity, "Deep"},
+        {"empty mask", {0, 0}, 5.0f, 0, 0, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        Collider2D* found = Physics2D::OverlapCircle(c.point, c.radius, c.mask, c.minDepth, c.maxDepth);
+        if (!c.expected) {
+            EXPECT_EQ(found, nullptr) << c.what << ": found " << found->gameObject().name;
+        } else {
+            ASSERT_NE(found, nullptr) << c.what;
+            EXPECT_EQ(found->gameObject().name, c.expected) << c.what;
+        }
+    }
+    // Without triggers the nearest solid hold wins.
+    Physics2D::SetQueriesHitTriggers(false);
+    Collider2D* solid = Physics2D::OverlapCircle({0, 0}, 2.0f, holds, 0, 3);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(solid->gameObject().name, "Near");
+}
+
+TEST_F(Physics2DTest, OverlapCircleAllListsEachColliderOnce) {
+    Scene& s = NewScene();
+    Circle(s, "A", {0, 0, 0}, 0.5f, 0);
+    Circle(s, "B", {1, 0, 0}, 0.5f, 0);
+    Circle(s, "C", {5, 0, 0}, 0.5f, 0);
+    GameObject* ground = s.CreateObject("Edge");
+    ground->AddComponent<EdgeCollider2D>()->SetPoints({{-3, -1}, {0.5f, -0.5f}, {3, -1}});
+    auto found = Physics2D::OverlapCircleAll({0.5f, 0}, 0.6f);
+    std::vector<std::string> names;
+    for (Collider2D* c : found) names.push_back(c->gameObject().name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "Edge"}));
+}
+
+TEST_F(Physics2DTest, CircleCastStraightDownFindsTheGroundAtTheRightDistance) {
+    Scene& s = NewScene();
+    TestSupport::StaticBox(s, "Ground", {0, -0.5f}, {20, 1}, 9);   // top face at y = 0
+    GameObject* ball = Circle(s, "Ball", {3, 0.5f, 0}, 0.25f, 9);  // resting on it, off to the side
+    (void)ball;
+    const int ground = LayerMask::GetMask("Ground");
+    struct Case {
+        float startY, radius, length;
+        bool hit;
+        float distance;
+    } cases[] = {
+        {1.0f, 0.1f, 2.0f, true, 0.9f}, {0.3f, 0.1f, 0.25f, true, 0.2f},
+        {0.35f, 0.1f, 0.2f, false, 0},                                    // stops 0.05 short
+        {2.0f, 0.5f, 5.0f, true, 1.5f}, {0.05f, 0.1f, 0.2f, true, 0.0f},  // already touching: hit at once
+    };
+    for (const Case& c : cases) {
+        RaycastHit2D hit = Physics2D::CircleCast({0, c.startY}, c.radius, {0, -1}, c.length, ground);
+        ASSERT_EQ(static_cast<bool>(hit), c.hit) << "from " << c.startY;
+        if (!c.hit) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+        EXPECT_NEAR(hit.distance, c.distance, 0.011f) << "from " << c.startY;
+        EXPECT_NEAR(hit.fraction, c.distance / c.length, 0.011f / c.length);
+        if (c.distance > 0) {
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+            EXPECT_NEAR(hit.point.y, 0.0f, 0.011f);
+            EXPECT_NEAR(hit.point.x, 0.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);  // facing back along the cast
+        }
+    }
+}
+
+TEST_F(Physics2DTest, CircleCastReportsTheFirstColliderAlongTheWay) {
+    Scene& s = NewScene();
+    TestSupport::StaticBox(s, "Ground", {0, -0.5f}, {20, 1});
+    Circle(s, "Ledge", {0.3f, 2, 0}, 0.2f, 0);
+    RaycastHit2D hit = Physics2D::CircleCast({0, 4}, 0.2f, {0, -1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->gameObject().name, "Ledge");
+    // Circles are exact: centres 0.4 apart at the hit, 0.3 of it sideways.
+    float drop = 4 - (2 + std::sqrt(0.4f * 0.4f - 0.3f * 0.3f));
+    EXPECT_NEAR(hit.distance, drop, 1e-4f);
+    EXPECT_NEAR(Vec2::Distance(hit.point, {0.3f, 2}), 0.2f, 1e-4f);
+    auto all = Physics2D::CircleCastAll({0, 4}, 0.2f, {0, -1}, 10);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->gameObject().name, "Ledge");
+    EXPECT_EQ(all[1].collider->gameObject().name, "Ground");
+    EXPECT_NEAR(all[1].distance, 3.8f, 0.011f);
+}
+
+TEST_F(Physics2DTest, RaycastAndOverlapPointHonourTheMask) {
+    Scene& s = NewScene();
+    TestSupport::StaticBox(s, "Ground", {0, -0.5f}, {20, 1}, 9);
+    TestSupport::StaticBox(s, "Shelf", {0, 2}, {2, 0.2f}, 6);
+    RaycastHit2D any = Physics2D::Raycast({0, 5}, {0, -1});
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any.collider->gameObject().name, "Shelf");
+    EXPECT_NEAR(any.distance, 2.9f, 0.011f);
+    RaycastHit2D ground = Physics2D::Raycast({0, 5}, {0, -1}, 10, LayerMask::GetMask("Ground"));
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground.collider->gameObject().name, "Ground");
+    EXPECT_NEAR(ground.point.y, 0, 0.011f);
+    EXPECT_FALSE(Physics2D::Raycast({0, 5}, {0, -1}, 2));
+    EXPECT_NE(Physics2D::OverlapPoint({0.5f, 2}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({0.5f, 2}, LayerMask::GetMask("Ground")), nullptr);
+}
+
+TEST_F(Physics2DTest, DisabledCollidersAreNotFound) {
+    Scene& s = NewScene();
+    GameObject* a = Circle(s, "A", {0, 0, 0}, 0.5f, 0);
+    ASSERT_NE(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
+    a->GetComponent<CircleCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
+    EXPECT_FALSE(Physics2D::CircleCast({0, 3}, 0.1f, {0, -1}, 5));
+    a->GetComponent<CircleCollider2D>()->SetEnabled(true);
+    EXPECT_NE(Physics2D::OverlapCircle({0, 0}, 0.1f), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneManager.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CapsuleCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/time/Clock.h"
+#include "support/EngineFixture.h"
+#include "support/PhysicsObjects.h"
+
+using namespace Engine;
+using TestSupport::ContactLog;
+
+namespace {
+
+class PhysicsWorldTest : public TestSupport::EngineTest {
+protected:
+    /// Ground whose top face is at y = 0.
+    GameObject* Ground(Scene& s) { return TestSupport::StaticBox(s, "Ground", {0, -0.5f}, {20, 1}); }
+    /// Frames of one physics step each.
+    void Steps(int n) { StepFrames(n, Time().PhysicsStep()); }
+};
+
+TEST_F(PhysicsWorldTest, ABoxFallsOntoTheGroundAndItsTransformFollows) {
+    Scene& s = NewScene();
+    Ground(s);
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 3}, {1, 1});
+    Steps(150);
+    Vec3 p = box->transform().position();
+    EXPECT_NEAR(p.y, 0.5f, 0.02f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+    EXPECT_EQ(box->GetComponent<Rigidbody2D>()->position(), p.xy());
+}
+
+TEST_F(PhysicsWorldTest, CollisionEnterAndExitReachBothObjectsOnceEachInOrder) {
+    Scene& s = NewScene();
+    ContactLog* groundLog = Ground(s)->AddComponent<ContactLog>();
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 1}, {1, 1});
+    ContactLog* boxLog = box->AddComponent<ContactLog>();
+    Steps(60);
+    ASSERT_EQ(groundLog->events, std::vector<std::string>{"CollisionEnter Box"});
+    ASSERT_EQ(boxLog->events, std::vector<std::string>{"CollisionEnter Ground"});
+
+    // Lifted by code: the contact ends at the next step, then the box lands again.
+    box->transform().localPosition = {0, 3, 0};
+    Steps(1);
+    EXPECT_EQ(groundLog->events, (std::vector<std::string>{"CollisionEnter Box", "CollisionExit Box"}));
+    EXPECT_EQ(boxLog->events, (std::vector<std::string>{"CollisionEnter Ground", "CollisionExit Ground"}));
+    Steps(100);
+    EXPECT_EQ(boxLog->events,
+              (std::vector<std::string>{"CollisionEnter Ground", "CollisionExit Ground", "CollisionEnter Ground"}));
+    EXPECT_EQ(groundLog->Count("CollisionEnter Box"), 2);
+}
+
+TEST_F(PhysicsWorldTest, CollisionDescribesTheOtherSideFromEachReceiver) {
+    Scene& s = NewScene();
+    GameObject* ground = Ground(s);
+    ContactLog* groundLog = ground->AddComponent<ContactLog>();
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 2}, {1, 1});
+    ContactLog* boxLog = box->AddComponent<ContactLog>();
+    Steps(60);
+    ASSERT_EQ(boxLog->collisions.size(), 1u);
+    ASSERT_EQ(groundLog->collisions.size(), 1u);
+    const Collision2D& seenByBox = boxLog->collisions[0];
+    EXPECT_EQ(seenByBox.gameObject, ground);
+    EXPECT_EQ(seenByBox.collider, ground->GetComponent<BoxCollider2D>());
+    EXPECT_EQ(seenByBox.otherCollider, box->GetComponent<BoxCollider2D>());
+    EXPECT_EQ(seenByBox.rigidbody, nullptr);
+    EXPECT_EQ(seenByBox.otherRigidbody, box->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(seenByBox.contactCount, 2);
+    EXPECT_NEAR(seenByBox.normal.y, 1.0f, 1e-4f);  // from the ground towards the box
+    EXPECT_NEAR(seenByBox.point().y, 0.0f, 0.02f);
+    EXPECT_GT(seenByBox.relativeVelocity.y, 4.0f);  // the ground comes up at the falling box
+
+    const Collision2D& seenByGround = groundLog->collisions[0];
+    EXPECT_EQ(seenByGround.gameObject, box);
+    EXPECT_EQ(seenByGround.rigidbody, box->GetComponent<Rigidbody2D>());
+    EXPECT_NEAR(seenByGround.normal.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(seenByGround.relativeVelocity.y, -seenByBox.relativeVelocity.y, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerEnterAndExitOnceEachForSingleAndMultiFixtureColliders) {
+    Scene& s = NewScene();
+    GameObject* area = TestSupport::StaticBox(s, "Area", {0, 0}, {4, 1});
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    ContactLog* areaLog = area->AddComponent<ContactLog>();
+    GameObject* ball = TestSupport::DynamicCircle(s, "Ball", {-1, 3}, 0.3f);
+    ContactLog* ballLog = ball->AddComponent<ContactLog>();
+    GameObject* pill = s.CreateObject("Pill");  // a box and two circles: three fixtures, one collider
+    pill->transform().localPosition = {1, 3, 0};
+    pill->AddComponent<Rigidbody2D>();
+    pill->AddComponent<CapsuleCollider2D>()->SetSize({0.5f, 1.5f});
+    Steps(150);
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"TriggerEnter Area", "TriggerExit Area"}));
+    EXPECT_EQ(areaLog->Count("TriggerEnter Ball"), 1);
+    EXPECT_EQ(areaLog->Count("TriggerExit Ball"), 1);
+    EXPECT_EQ(areaLog->Count("TriggerEnter Pill"), 1);
+    EXPECT_EQ(areaLog->Count("TriggerExit Pill"), 1);
+    EXPECT_EQ(areaLog->events.size(), 4u);
+    EXPECT_LT(ball->transform().position().y, -1.0f);  // it fell through
+}
+
+TEST_F(PhysicsWorldTest, TwoTriggersDoNotReportEachOther) {
+    Scene& s = NewScene();
+    GameObject* area = TestSupport::StaticBox(s, "Area", {0, 0}, {4, 1});
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    ContactLog* areaLog = area->AddComponent<ContactLog>();
+    GameObject* ghost = TestSupport::DynamicCircle(s, "Ghost", {0, 3}, 0.3f);
+    ghost->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+    Steps(150);
+    EXPECT_TRUE(areaLog->events.empty());
+    EXPECT_LT(ghost->transform().position().y, -1.0f);
+}
+
+/// Destroys objects from inside its handlers.
+class Destroyer : public Component {
+public:
+    bool destroySelf = false, destroyOther = false;
+    int calls = 0;
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        ++calls;
+        if (destroyOther) Destroy(c.gameObject);
+        if (destroySelf) Destroy(&gameObject());
+    }
+};
+
+TEST_F(PhysicsWorldTest, DestroyingTheOtherObjectInAHandlerSendsItsExitAndNothingMore) {
+    Scene& s = NewScene();
+    GameObject* ground = Ground(s);
+    auto* destroyer = ground->AddComponent<Destroyer>();
+    destroyer->destroyOther = true;
+    ContactLog* groundLog = ground->AddComponent<ContactLog>();
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 1}, {1, 1});
+    ContactLog* boxLog = box->AddComponent<ContactLog>();
+    Ref<GameObject> boxRef = box;
+    int bodiesBefore = PhysicsWorld::Get().BodyCount();
+    Steps(60);
+    EXPECT_FALSE(boxRef);
+    EXPECT_EQ(destroyer->calls, 1);
+    // The ground heard the box leave as it was removed; the dying box heard nothing after.
+    EXPECT_EQ(groundLog->events, (std::vector<std::string>{"CollisionEnter Box", "CollisionExit Box"}));
+    EXPECT_EQ(PhysicsWorld::Get().BodyCount(), bodiesBefore - 1);
+    (void)boxLog;
+}
+
+TEST_F(PhysicsWorldTest, ObjectsThatDestroyThemselvesAndEachOtherInHandlersAreSafe) {
+    Scene& s = NewScene();
+    GameObject* ground = Ground(s);
+    ground->AddComponent<Destroyer>()->destroySelf = true;
+    std::vector<Ref<GameObject>> boxes;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* box = TestSupport::DynamicBox(s, "Box" + std::to_string(i), {i * 1.5f - 1.5f, 1}, {1, 1});
+        auto* d = box->AddComponent<Destroyer>();
+        d->destroySelf = d->destroyOther = true;
+        box->AddComponent<ContactLog>();
+        boxes.push_back(box);
+    }
+    GameObject* witness = TestSupport::DynamicBox(s, "Witness", {8, 5}, {0.2f, 0.2f});
+    witness->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    Steps(120);
+    for (auto& b : boxes) EXPECT_FALSE(b);
+    EXPECT_EQ(s.Find("Ground"), nullptr);
+    EXPECT_NE(s.Find("Witness"), nullptr);
+    // Only the witness's body (and nothing stale) is left.
+    EXPECT_EQ(PhysicsWorld::Get().BodyCount(), 1);
+}
+
+TEST_F(PhysicsWorldTest, DisablingACollidingObjectSendsExitsAndReEnablingEntersAgain) {
+    Scene& s = NewScene();
+    ContactLog* groundLog = Ground(s)->AddComponent<ContactLog>();
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 0.5f}, {1, 1});
+    ContactLog* boxLog = box->AddComponent<ContactLog>();
+    Steps(10);
+    ASSERT_EQ(groundLog->events, std::vector<std::string>{"CollisionEnter Box"});
+    box->SetActive(false);
+    EXPECT_EQ(groundLog->events, (std::vector<std::string>{"CollisionEnter Box", "CollisionExit Box"}));
+    EXPECT_EQ(boxLog->events, std::vector<std::string>{"CollisionEnter Ground"});  // inactive: not told
+    Steps(10);
+    box->SetActive(true);
+    Steps(10);
+    EXPECT_EQ(groundLog->Count("CollisionEnter Box"), 2);
+    EXPECT_EQ(boxLog->Count("CollisionEnter Ground"), 2);
+}
+
+/// A star: collected on the first touch, its collider switched off inside the handler.
+class Star : public Component {
+public:
+    int collected = 0;
+    void OnTriggerEnter2D(Collider2D&) override {
+        ++collected;
+        GetComponent<CircleCollider2D>()->SetEnabled(false);
+    }
+};
+
+TEST_F(PhysicsWorldTest, ATriggerSwitchedOffInItsOwnHandlerSendsTheExitAfterTheEnter) {
+    Scene& s = NewScene();
+    GameObject* star = s.CreateObject("Star");
+    star->AddComponent<CircleCollider2D>()->SetIsTrigger(true);
+    Star* handler = star->AddComponent<Star>();
+    ContactLog* starLog = star->AddComponent<ContactLog>();
+    GameObject* ball = TestSupport::DynamicCircle(s, "Ball", {0, 2}, 0.2f);
+    ContactLog* ballLog = ball->AddComponent<ContactLog>();
+    Steps(60);
+    EXPECT_EQ(handler->collected, 1);
+    // The exit raised inside the handler waits until everyone has heard the enter.
+    EXPECT_EQ(starLog->events, (std::vector<std::string>{"TriggerEnter Ball", "TriggerExit Ball"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"TriggerEnter Star", "TriggerExit Star"}));
+}
+
+TEST_F(PhysicsWorldTest, TheBodysObjectHearsContactsOfColliderChildren) {
+    Scene& s = NewScene();
+    Ground(s);
+    GameObject* climber = s.CreateObject("Climber");
+    climber->transform().localPosition = {0, 1, 0};
+    climber->AddComponent<Rigidbody2D>();
+    ContactLog* bodyLog = climber->AddComponent<ContactLog>();
+    GameObject* foot = s.CreateObject("Foot", &climber->transform());
+    foot->transform().localPosition = {0, -0.5f, 0};
+    foot->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    ContactLog* footLog = foot->AddComponent<ContactLog>();
+    Steps(60);
+    EXPECT_EQ(footLog->events, std::vector<std::string>{"CollisionEnter Ground"});
+    EXPECT_EQ(bodyLog->events, std::vector<std::string>{"CollisionEnter Ground"});
+    ASSERT_EQ(bodyLog->collisions.size(), 1u);
+    EXPECT_EQ(bodyLog->collisions[0].otherCollider, foot->GetComponent<CircleCollider2D>());
+}
+
+TEST_F(PhysicsWorldTest, TimeScaleZeroRunsNoPhysicsStep) {
+    Scene& s = NewScene();
+    GameObject* box = TestSupport::DynamicBox(s, "Box", {0, 5}, {1, 1});
+    Steps(5);
+    Vec3 before = box->transform().position();
+    uint64_t steps = PhysicsWorld::Get().StepCount();
+    Time().SetTimeScale(0);
+    StepFrames(60);
+    EXPECT_EQ(box->transform().position(), before);
+    EXPECT_EQ(PhysicsWorld::Get().StepCount(), steps);
+    Time().SetTimeScale(1);
+    StepFrames(60);
+    EXPECT_LT(box->transform().position().y, before.y);
+}
+
+TEST_F(PhysicsWorldTest, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterAStep) {
+    Scene& s = NewScene();
+    GameObject* wall = TestSupport::StaticBox(s, "Wall", {0, 0}, {1, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), wall->GetComponent<BoxCollider2D>());
+    wall->transform().localPosition = {5, 0, 0};
+    Steps(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), wall->GetComponent<BoxCollider2D>());
+}
+
+TEST_F(PhysicsWorldTest, ChildBodiesWriteWorldPosesUnderAMovedParent) {
+    Scene& s = NewScene();
+    GameObject* holder = s.CreateObject("Holder");
+    holder->transform().localPosition = {10, 0, 0};
+    holder->transform().localRotation = 90;
+    GameObject* ball = s.CreateObject("Ball", &holder->transform());
+    ball->transform().localPosition = {2, 0, 0};  // world (10, 2)
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>();
+    EXPECT_NEAR(ball->GetComponent<Rigidbody2D>()->position().y, 2.0f, 1e-5f);
+    Steps(25);  // half a second of free fall: y = 2 - g t^2 / 2
+    Vec3 world = ball->transform().position();
+    EXPECT_NEAR(world.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 2.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+    EXPECT_NEAR(ball->transform().rotation(), 90.0f, 1e-3f);  // the parent's turn, unchanged
+}
+
+TEST_F(PhysicsWorldTest, ObjectsKeptAcrossLoadsKeepSimulating) {
+    Scene& s = NewScene();
+    GameObject* ball = TestSupport::DynamicCircle(s, "Keeper", {50, 0}, 0.5f);
+    DontDestroyOnLoad(ball);
+    ASSERT_TRUE(Scenes().LoadScene("Playground"));
+    float y = ball->transform().position().y;
+    Steps(10);
+    EXPECT_LT(ball->transform().position().y, y - 0.1f);
+    EXPECT_TRUE(ball->GetComponent<Rigidbody2D>()->IsSimulated());
+}
+
+}  // namespace
