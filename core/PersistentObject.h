@@ -10,6 +10,8 @@ class GameManager;
 class PersistentObject : public Engine::Component {
 public:
     static PersistentObject* instance;
+    /// True on phones; nothing in this build sets it, so desktop objects show everywhere.
+    inline static bool isMobilePlatform = false;
 
     Engine::Ref<GameManager> gameManager;
     int targetFPS = 120;

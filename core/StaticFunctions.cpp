@@ -2,11 +2,32 @@
 
 #include <random>
 
+#include "core/AudioManager.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "world/Vibration.h"
 
 namespace Vintrel {
+
+namespace {
+constexpr long PressVibrationMilliseconds = 30;
+}
+
+void StaticFunctions::CreateButton(Engine::Button* button, std::function<void()> action, bool useEffects) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([action = std::move(action), useEffects] {
+        if (action) action();
+        if (useEffects) ButtonEffects();
+    });
+}
+
+void StaticFunctions::ButtonEffects() {
+    Vibration::Vibrate(PressVibrationMilliseconds);
+    if (AudioManager::instance) AudioManager::instance->Play("button", 1, true);
+}
 
 Engine::RoutineHandle StaticFunctions::DelayExecute(Engine::Component* component, std::function<void()> action,
                                                     float delay, bool realTime) {

@@ -11,6 +11,7 @@
 #include "engine/routine/Routine.h"
 
 namespace Engine {
+class Button;
 class Camera;
 class Transform;
 }  // namespace Engine
@@ -22,6 +23,12 @@ enum class Positions { bottomLeft = 0, bottomRight = 1, topLeft = 2, topRight = 
 
 class StaticFunctions {
 public:
+    /// Wires every press of `button` to `action` (when given) followed, with `useEffects`, by the
+    /// press feedback. Listeners added by code before are removed, so wiring again replaces.
+    static void CreateButton(Engine::Button* button, std::function<void()> action, bool useEffects);
+    /// The standard press feedback: a 30 ms vibration, then the "button" sound at a random pitch.
+    static void ButtonEffects();
+
     /// Runs `action` after `delay` seconds of real time (`realTime`) or game time (stops at time
     /// scale 0, stretches in slow motion), as a routine owned by `component`: if its object is
     /// destroyed or deactivated first, the action never runs. A delay of 0 still waits one frame.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/platform/Console.h"
@@ -74,3 +75,11 @@ void ResetRoots() {
 void ClearCache() { cache().clear(); }
 
 }  // namespace Engine::Assets
+
+namespace Engine {
+Json LoadDataAssetJson(const std::string& path) {
+    auto j = Assets::LoadJson(path);
+    if (!j) throw std::runtime_error("data asset " + path + " is missing or malformed");
+    return *j;
+}
+}  // namespace Engine

@@ -25,9 +25,7 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     return true;
 }
 
-bool HostChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
+bool HostChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'; }
 
 /// host[:port], the host a name or an IPv4 address, or [IPv6][:port]. User info ("user@") is
 /// refused: a store or form link never needs it and it is the usual way to disguise a host.
@@ -69,9 +67,12 @@ void Report(const std::string& url, bool opened) {
 
 bool IsAllowed(const std::string& url) {
     size_t rest;
-    if (StartsWithNoCase(url, "https://")) rest = 8;
-    else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return false;
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
     // No spaces or control characters anywhere: the browser would read them its own way.
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
