@@ -48,6 +48,24 @@ TextureCache::Entry* TextureCache::Load(const std::string& path) {
     return slot.get();
 }
 
+Texture* TextureCache::Streaming(const std::string& key, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    auto& slot = textures[key];
+    if (slot && slot->texture.sdl && slot->texture.width == w && slot->texture.height == h) return &slot->texture;
+    if (slot && slot->texture.sdl) SDL_DestroyTexture(slot->texture.sdl);
+    slot = std::make_unique<Entry>();
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) {
+        Console::Warning("cannot make a streaming texture: " + std::string(SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    slot->texture = {t, w, h, 0};
+    slot->silhouetteTried = true;
+    return &slot->texture;
+}
+
 const Texture* TextureCache::Get(const std::string& path) {
     if (path.empty()) return nullptr;
     Entry* e = Load(path);

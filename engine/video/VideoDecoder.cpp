@@ -111,6 +111,7 @@ VideoDecoder::VideoDecoder() : impl(std::make_unique<Impl>()) {}
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open(const std::string& file, std::string* error) {
+    av_log_set_level(AV_LOG_FATAL);  // failures are reported to the caller, not printed
     Close();
     Impl& d = *impl;
     auto fail = [&](const std::string& why) {

@@ -1,0 +1,161 @@
+#pragma once
+/// The climber: a ragdoll that hangs from holds by one hand at a time. While a drag is held, a
+/// force pulls the free arm along the drag; releasing makes that hand try to grab. It also runs
+/// free fall, standing on ground, water, the climber's sounds, its walk and swim animation, and
+/// the dust and glow effects.
+///
+/// Input is read per frame (Update) and forces per physics step (FixedUpdate), so a flag latched
+/// in a frame is acted on in the next step. Grabbing lives in PlayerHandControllerGrab.cpp.
+#include <string>
+#include <vector>
+
+#include "core/WardrobeItem.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/events/Event.h"
+#include "engine/physics/LayerMask.h"
+
+namespace Engine {
+class Rigidbody2D;
+class HingeJoint2D;
+class FrictionJoint2D;
+class Collider2D;
+class ParticleSystem;
+class AudioSource;
+class Transform;
+}  // namespace Engine
+
+namespace Vintrel {
+
+class WardrobeHandler;
+class Balance;
+class CollisionSignal;
+class Animator;
+class DragInput;
+class Trigger;
+class Climbable;
+
+class PlayerHandController : public Engine::Component {
+public:
+    /// Raised at the end of every Init.
+    inline static Engine::Event<PlayerHandController*> OnPlayerSpawned;
+    /// (hold collider or null, hand point, success): every grab and every reported miss.
+    inline static Engine::Event<Engine::Collider2D*, Engine::Vec2, bool> OnGrip;
+
+    // --- Template references ---
+    Engine::Ref<WardrobeHandler> wardrobeHandler;
+    std::vector<Engine::Ref<Balance>> joints;
+    Engine::Ref<Engine::Rigidbody2D> bodyRb;
+    Engine::Ref<Engine::Rigidbody2D> rbL, rbR;
+    Engine::Ref<Engine::HingeJoint2D> hingeL, hingeR;
+    Engine::Ref<Engine::GameObject> handLOpenGO, handROpenGO, handLCloseGO, handRCloseGO;
+    Engine::Ref<Engine::Transform> hingePositionL, hingePositionR;
+    Engine::Ref<Engine::Transform> actualLeft, actualRight;
+    Engine::Ref<Engine::Transform> groundCheckLeft, groundCheckRight;
+    Engine::Ref<Engine::Transform> glowStrips;
+    Engine::LayerMask climbableMask;
+    Engine::LayerMask groundMask;
+    Engine::Ref<Engine::FrictionJoint2D> frictionJoint;
+    Engine::Ref<Engine::Rigidbody2D> frictionJointRb;
+    Engine::Ref<CollisionSignal> bodyCollisionSensor, endCollisionSensor, frictionJointSensor;
+    Engine::Ref<Animator> animator;
+    Engine::Ref<Engine::ParticleSystem> gripDust;
+    Engine::Ref<Engine::ParticleSystem> dustEffect;
+    std::vector<Engine::AudioClipPtr> gruntVoice, fallVoice, gripSound, slipSound;
+    Engine::Ref<Engine::AudioSource> gruntSource;
+
+    // --- Tuning ---
+    float soundPlayThreshold = 3;
+    float groundCheckRadius = 0.1f;
+    float groundCheckLength = 0.2f;
+    float groundSpringConstant = 1;
+    float groundSpringTorque = 50;
+    float airSpringConstant = 0.1f;
+    float airSpringTorque = 3;
+    float bodyGroundGravity = 1;
+    float bodyAirGravity = 1;
+    float maxMoveSpeed = 5;
+    float directionMultiplier = 12;
+    float grabRadius = 1;
+    float distanceMultiplier = 1;
+    float jumpForce = 1;
+    float animationMoveThreshold = 0.5f;
+    bool updateJoints = false;
+    float forceMultiplier = 1;
+    float waterForceMultiplier = 0;
+    float maxFallVelocity = 20;
+    bool isAI = false;
+
+    // --- State ---
+    Engine::Ref<DragInput> dragInput;
+    Engine::Vec2 dragDirection{};
+    bool isDragging = false;
+    bool isRightTurn = true;
+    Engine::Ref<Engine::Rigidbody2D> currentLimb, previousLimb;
+    Engine::Ref<Engine::Transform> currentForcePos, previousForcePos;
+    float moveSpeed = 5;
+    bool isFreeFalling = false;
+    bool groundModeOn = false;
+    bool isInWater = false;
+    bool once = false;
+    bool canPlaySound = true;
+    bool isActive = true;
+    bool isSlipping = false;
+    Engine::Vec3 previousFrictionJointPos{};
+    bool isTutorial = false;
+    Engine::Ref<Trigger> trigger;
+    bool notOnGround = false;
+
+    // --- Interface ---
+    void Init(DragInput* input, const std::vector<WardrobeItem>& wardrobeItems, bool tutorial);
+    void ChangeActiveState(bool state);
+    void UpdateDirectionMultiplier(float value) { directionMultiplier = value; }
+    void ShowGlow();
+    void RefreshColliders();
+    void PlaySound(const std::vector<Engine::AudioClipPtr>& sounds);
+    void ResetAnimator();
+
+    // Grabbing (PlayerHandControllerGrab.cpp).
+    void CheckAndGrab();
+    void GrabThis(Engine::Collider2D* collider2D);
+    void DetachHand();
+    Engine::Vec3 GetLastHandPosition() const;
+    Engine::Rigidbody2D* AttachFrictionJoint(Engine::Rigidbody2D* rbRock, Engine::Vec3 lastHandPosition,
+                                             const Climbable& climbable);
+
+    /// The name of the clip PlaySound last chose ("" before the first).
+    const std::string& LastSoundName() const { return lastSound; }
+
+    // --- Lifecycle ---
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    void FreeFall(bool playSound);
+    void Grab(Engine::Collider2D* result);
+    void MissedGrip();
+    /// Where a hand reaching from `handPoint` takes hold of `hold`: on its outline, a little in.
+    static Engine::Vec2 GripPoint(const Engine::Collider2D& hold, Engine::Vec2 handPoint);
+    void PinHand(Engine::HingeJoint2D& hinge, Engine::Rigidbody2D& target, Engine::Vec2 worldPoint);
+    /// The single-result hold search around one hand point.
+    Engine::Collider2D* SearchAt(bool rightHand);
+    void RaiseGrip(Engine::Collider2D* hold, Engine::Vec2 point, bool success);
+    void SetLimbSprings(float springConstant, float torque);
+    void SetDustMultiplier(float value);
+    void ShowHands(bool leftClosed, bool rightClosed);
+    void SetSlidingBodyVisible(bool visible);
+    void OnFeetSensed(bool entering, Engine::GameObject* other);
+    void OnBodySensed(bool entering, Engine::GameObject* other);
+    void OnSlidingSensed(bool entering, Engine::GameObject* other);
+
+    std::vector<Engine::Connection> sensorConnections;
+    /// The slippery hold the sliding body is tied to.
+    Engine::Ref<Engine::Collider2D> slipHold;
+    std::string lastSound;
+};
+
+}  // namespace Vintrel
