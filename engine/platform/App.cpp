@@ -154,6 +154,13 @@ int App::Run(const std::function<bool()>& boot) {
         return 1;
     }
     Renderer::Create(*window, options.headless);
+    {
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        Renderer* r = Renderer::Get();
+        Trace::Write("window", Json{{"width", Screen::Width()}, {"height", Screen::Height()}, {"drawable_width", w},
+                                    {"drawable_height", h}, {"renderer", r ? r->BackendName() : "none"}});
+    }
     if (!boot()) return 1;
 
     Clock& clock = Time();

@@ -6,23 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <set>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/core/Fields.h"
+#include "support/GameProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-int RunGame(const std::string& args, std::string* output = nullptr) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + CRAGLINE_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    if (output) *output = out;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using TestSupport::RunGame;
 
 std::vector<Engine::Json> ReadTrace(const std::string& path) {
     std::vector<Engine::Json> out;
@@ -107,15 +102,34 @@ TEST(StartupRunTest, BadCommandLinesAndScriptsFailClearly) {
 
 TEST(StartupRunTest, WithoutADisplayTheWindowedGameNamesTheHeadlessCommand) {
     std::string out;
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + CRAGLINE_BINARY + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[1024];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const char* display = getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    int code = RunGame("", &out);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one clear line";
+}
+
+TEST(StartupRunTest, PlaygroundScreenshotShowsTheScene) {
+    TestSupport::TempDir dir;
+    TestSupport::WriteFile(dir.File("s.jsonl"), "{\"at\": 1.5, \"screenshot\": \"" + dir.File("play.png") + "\"}\n");
+    std::string out;
+    ASSERT_EQ(RunGame("--headless --scene Playground --seconds 2 --data-dir " + dir.File("d") + " --script " + dir.File("s.jsonl"), &out), 0) << out;
+    SDL_Surface* raw = IMG_Load(dir.File("play.png").c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(img->w, 540);
+    EXPECT_EQ(img->h, 960);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < img->h; y += 3)
+        for (int x = 0; x < img->w; x += 3)
+            colours.insert(static_cast<uint32_t*>(img->pixels)[y * (img->pitch / 4) + x]);
+    SDL_FreeSurface(img);
+    EXPECT_GT(colours.size(), 200u) << "sky, ground and bodies, not one flat colour";
 }
 
 }  // namespace
