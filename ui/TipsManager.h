@@ -40,6 +40,8 @@ public:
     void ShowTip(const std::string& text, bool loadingType);
     /// Drops the queue, stops the display and hides the banner at once.
     void ClearTips();
+    /// Tips waiting, the one on screen excluded.
+    size_t QueuedTips() const { return tips.size(); }
 
     /// A tip's time on screen: 0.1 s per character (16-bit units, as the phone counts them).
     static float StaySeconds(const std::string& text);

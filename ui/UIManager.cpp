@@ -102,7 +102,8 @@ void UIManager::Fields(Engine::FieldVisitor& f) {
 void UIManager::Start() {
     panelHeight = 0;
     if (pauseHolderGrp)
-        if (auto* rt = pauseHolderGrp->gameObject().GetComponent<Engine::RectTransform>()) panelHeight = rt->rect().height;
+        if (auto* rt = pauseHolderGrp->gameObject().GetComponent<Engine::RectTransform>())
+            panelHeight = rt->rect().height;
     canPause = true;
     gamePaused = false;
 
