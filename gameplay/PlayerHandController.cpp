@@ -125,7 +125,8 @@ void PlayerHandController::Awake() {
     canPlaySound = true;
     SetDustMultiplier(0);
 
-    auto subscribe = [this](const Engine::Ref<CollisionSignal>& sensor, void (PlayerHandController::*handler)(bool, Engine::GameObject*)) {
+    auto subscribe = [this](const Engine::Ref<CollisionSignal>& sensor,
+                            void (PlayerHandController::*handler)(bool, Engine::GameObject*)) {
         if (CollisionSignal* s = sensor.Get())
             sensorConnections.push_back(s->OnPlayerSensed.Subscribe(
                 [this, handler](bool entering, Engine::GameObject* other) { (this->*handler)(entering, other); }));
@@ -166,7 +167,8 @@ void PlayerHandController::RefreshColliders() {
 
 void PlayerHandController::PlaySound(const std::vector<Engine::AudioClipPtr>& sounds) {
     if (sounds.empty()) return;
-    const Engine::AudioClipPtr& clip = sounds[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(sounds.size())))];
+    const Engine::AudioClipPtr& clip =
+        sounds[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(sounds.size())))];
     float pitch = Engine::Random::Range(0.8f, 1.2f);
     lastSound = clip ? clip->name() : "";
     if (Engine::AudioSource* source = gruntSource.Get()) {
@@ -315,7 +317,8 @@ void PlayerHandController::FixedUpdate() {
 
     if (isDragging) {
         Engine::Vec2 force = dragDirection * (moveSpeed * forceMultiplier);
-        if (Engine::Rigidbody2D* limb = currentLimb.Get()) limb->AddForceAtPosition(force, PositionOf(currentForcePos).xy());
+        if (Engine::Rigidbody2D* limb = currentLimb.Get())
+            limb->AddForceAtPosition(force, PositionOf(currentForcePos).xy());
         if (isFreeFalling)
             if (Engine::Rigidbody2D* other = previousLimb.Get())
                 other->AddForceAtPosition(force, PositionOf(previousForcePos).xy());

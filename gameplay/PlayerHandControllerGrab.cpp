@@ -130,7 +130,8 @@ void PlayerHandController::Grab(Engine::Collider2D* result) {
     if (Climbable* climbable = result->GetComponent<Climbable>()) {
         isSlipping = true;
         slipHold = result;
-        if (Engine::Rigidbody2D* slider = frictionJointRb.Get()) previousFrictionJointPos = slider->transform().position();
+        if (Engine::Rigidbody2D* slider = frictionJointRb.Get())
+            previousFrictionJointPos = slider->transform().position();
         if (Engine::Rigidbody2D* slider = AttachFrictionJoint(holdBody, Engine::Vec3(gripAt, p.z), *climbable))
             pinTarget = slider;
     } else {
@@ -169,7 +170,8 @@ void PlayerHandController::MissedGrip() {
     FreeFall(true);
 }
 
-Engine::Rigidbody2D* PlayerHandController::AttachFrictionJoint(Engine::Rigidbody2D* rbRock, Engine::Vec3 lastHandPosition,
+Engine::Rigidbody2D* PlayerHandController::AttachFrictionJoint(Engine::Rigidbody2D* rbRock,
+                                                               Engine::Vec3 lastHandPosition,
                                                                const Climbable& climbable) {
     Engine::Rigidbody2D* slider = frictionJointRb.Get();
     if (!slider) return nullptr;
@@ -196,7 +198,8 @@ void PlayerHandController::OnSlidingSensed(bool entering, Engine::GameObject* ot
         this,
         [this] {
             // Still slipping, and off the end of the hold it slides on.
-            Engine::Collider2D* sensor = frictionJointRb ? frictionJointRb->GetComponent<Engine::Collider2D>() : nullptr;
+            Engine::Collider2D* sensor =
+                frictionJointRb ? frictionJointRb->GetComponent<Engine::Collider2D>() : nullptr;
             Engine::Collider2D* on = slipHold.Get();
             bool stillOn = sensor && on && sensor->IsTouching(*on);
             if (isSlipping && !stillOn) MissedGrip();

@@ -15,10 +15,14 @@ const bool resetHook = Engine::TestHooks::Add([] { Trigger::OnTriggerActive.Rese
 
 const char* TriggerTypeName(TriggerType type) {
     switch (type) {
-        case TriggerType::end: return "end";
-        case TriggerType::none: return "none";
-        case TriggerType::star: return "star";
-        case TriggerType::tip: return "tip";
+        case TriggerType::end:
+            return "end";
+        case TriggerType::none:
+            return "none";
+        case TriggerType::star:
+            return "star";
+        case TriggerType::tip:
+            return "tip";
     }
     return "none";
 }

@@ -55,19 +55,31 @@ const WardrobeData& WardrobeHandler::Table() {
 
 Engine::Transform* WardrobeHandler::BoneFor(WardrobeItemBone bone) const {
     switch (bone) {
-        case WardrobeItemBone::Head: return headBone.Get();
-        case WardrobeItemBone::Body: return bodyBone.Get();
-        case WardrobeItemBone::LowerBody: return lowerBodyBone.Get();
-        case WardrobeItemBone::LeftArm: return leftArmBone.Get();
-        case WardrobeItemBone::RightArm: return rightArmBone.Get();
-        case WardrobeItemBone::LeftHand: return leftHandBone.Get();
-        case WardrobeItemBone::RightHand: return rightHandBone.Get();
-        case WardrobeItemBone::LeftLeg: return leftLegBone.Get();
-        case WardrobeItemBone::RightLeg: return rightLegBone.Get();
-        case WardrobeItemBone::LeftFoot: return leftFootBone.Get();
-        case WardrobeItemBone::RightFoot: return rightFootBone.Get();
+        case WardrobeItemBone::Head:
+            return headBone.Get();
+        case WardrobeItemBone::Body:
+            return bodyBone.Get();
+        case WardrobeItemBone::LowerBody:
+            return lowerBodyBone.Get();
+        case WardrobeItemBone::LeftArm:
+            return leftArmBone.Get();
+        case WardrobeItemBone::RightArm:
+            return rightArmBone.Get();
+        case WardrobeItemBone::LeftHand:
+            return leftHandBone.Get();
+        case WardrobeItemBone::RightHand:
+            return rightHandBone.Get();
+        case WardrobeItemBone::LeftLeg:
+            return leftLegBone.Get();
+        case WardrobeItemBone::RightLeg:
+            return rightLegBone.Get();
+        case WardrobeItemBone::LeftFoot:
+            return leftFootBone.Get();
+        case WardrobeItemBone::RightFoot:
+            return rightFootBone.Get();
         case WardrobeItemBone::LeftFeet:
-        case WardrobeItemBone::RightFeet: return nullptr;
+        case WardrobeItemBone::RightFeet:
+            return nullptr;
     }
     return nullptr;
 }

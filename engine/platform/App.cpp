@@ -54,7 +54,7 @@ std::string GameOption(const std::string& name) {
 std::string UsageText() {
     std::string game;
     for (const auto& [name, info] : GameOptions()) {
-        std::string head = "  --" + name + " " + info.valueName;
+        std::string head = "  --" + name + (info.valueName.empty() ? "" : " " + info.valueName);
         head.resize(std::max<size_t>(head.size() + 1, 22), ' ');
         game += head + info.help + "\n";
     }
@@ -103,6 +103,10 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             if (!value(v) || !ParseDouble(v, dt) || dt <= 0 || dt > 0.25) return fail("--frame-dt needs a number in (0, 0.25]");
             o.frameDt = static_cast<float>(dt);
         } else if (a.rfind("--", 0) == 0 && GameOptions().count(a.substr(2))) {
+            if (GameOptions()[a.substr(2)].valueName.empty()) {
+                o.gameOptions[a.substr(2)] = "1";  // a switch: present or not
+                continue;
+            }
             if (!value(v)) return fail(a + " needs a value");
             o.gameOptions[a.substr(2)] = v;
         } else return fail("unknown option " + a);

@@ -26,7 +26,8 @@ struct AppOptions {
 };
 
 /// Declares a game option "--NAME VALUE" that ParseCommandLine accepts and UsageText lists; the
-/// game reads it back from AppOptions::gameOptions. Returns true so it can initialise a static.
+/// game reads it back from AppOptions::gameOptions. An empty `valueName` makes a switch
+/// ("--autoplay") that takes no value and reads back as "1". Returns true so it can initialise a static.
 bool AddGameOption(const std::string& name, const std::string& valueName, const std::string& help);
 /// The value given for a game option in the running app, or "" when none (or no app runs).
 std::string GameOption(const std::string& name);

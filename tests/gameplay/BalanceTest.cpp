@@ -1,11 +1,10 @@
-#include "gameplay/Balance.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "gameplay/Balance.h"
 #include "support/EngineFixture.h"
 
 using namespace TestSupport;
@@ -17,15 +16,11 @@ TEST(BalanceLaw, TheTorqueIsTheShortestErrorTimesTheConstantClampedToTheLimit) {
     struct Case {
         float current, target, k, limit, torque;
     } cases[] = {
-        {30 + 190, 30, 100, 100, 100},  // +170 the shorter way: 17 000 clamped
-        {30, 30, 100, 100, 0},
-        {0, 45, 0.1f, 3, 3},            // the climber's air values: 4.5 clamped to 3
-        {45, 0, 0.1f, 3, -3},
-        {10, 0, 1, 50, -10},
-        {350, 10, 1, 50, 20},           // across zero
-        {-20, 10, 1, 50, 30},           // a negative current angle counts modulo 360
-        {190, 0, 1, 500, 170},
-        {180, 0, 1, 500, 180},          // exactly opposite: +180, the closed end of (-180, 180]
+        {30 + 190, 30, 100, 100, 100},                       // +170 the shorter way: 17 000 clamped
+        {30, 30, 100, 100, 0},         {0, 45, 0.1f, 3, 3},  // the climber's air values: 4.5 clamped to 3
+        {45, 0, 0.1f, 3, -3},          {10, 0, 1, 50, -10},   {350, 10, 1, 50, 20},  // across zero
+        {-20, 10, 1, 50, 30},                                  // a negative current angle counts modulo 360
+        {190, 0, 1, 500, 170},         {180, 0, 1, 500, 180},  // exactly opposite: +180, the closed end of (-180, 180]
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Balance::SpringTorque(c.current, c.target, c.k, c.limit), c.torque, 1e-3f)

@@ -1,6 +1,4 @@
 // Contact sensors in a small physics scene built in code: a ball falls through or onto a sensor.
-#include "gameplay/CollisionSignal.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +6,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "gameplay/CollisionSignal.h"
 #include "support/EngineFixture.h"
 
 using namespace TestSupport;
@@ -74,8 +73,8 @@ TEST_F(CollisionSignalTest, ATagListedTwiceIsReportedTwice) {
     CollisionSignal* s = Sensor(false);
     s->otherTags = {"Player", "Player"};
     Ball("Climber", "Player");
-    StepSeconds(0.4);
-    EXPECT_EQ(log, (std::vector<std::string>{"enter:Climber", "enter:Climber"}));
+    StepSeconds(1.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:Climber", "enter:Climber", "exit:Climber", "exit:Climber"}));
 }
 
 TEST_F(CollisionSignalTest, WithoutTagsInAutoModeEveryContactFiresTheWiredLists) {
@@ -101,7 +100,7 @@ TEST_F(CollisionSignalTest, AWiredCallRunsItsActionOnTheTarget) {
     Engine::GameObject* flag = scene->CreateObject("Flag");
     s->OnEnterEvent.calls.push_back({flag, "GameObject.SetActive", "false"});
     Ball("Climber", "Player");
-    StepSeconds(0.4);
+    StepSeconds(0.8);
     EXPECT_FALSE(flag->activeSelf());
 }
 

@@ -1,7 +1,5 @@
 // The input panel on its own: a canvas with a full-screen panel, a cancel zone and a line, read
 // every frame by a stand-in for the climber.
-#include "gameplay/DragInput.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "gameplay/DragInput.h"
 #include "support/EngineFixture.h"
 #include "support/UIBuilder.h"
 
@@ -39,7 +38,8 @@ protected:
         cam->transform().localPosition = {0, 0, -10};
         cam->AddComponent<Engine::Camera>()->orthographicSize = 5;
         ui = std::make_unique<UIBuilder>(*scene);
-        Engine::GameObject* panel = &ui->Picture("InputPanel", {0, 0}, {1080, 1920}, nullptr, {1, 1, 1, 0})->gameObject();
+        Engine::GameObject* panel =
+            &ui->Picture("InputPanel", {0, 0}, {1080, 1920}, nullptr, {1, 1, 1, 0})->gameObject();
         cancel = &ui->Picture(DragInput::CancelName, {0, 800}, {170, 170}, panel)->gameObject();
         line = scene->CreateObject("Line")->AddComponent<Engine::LineRenderer>();
         input = panel->AddComponent<DragInput>();
@@ -55,9 +55,12 @@ protected:
     static Vec2 World(Vec2 screen) { return Engine::Camera::main()->ScreenToWorldPoint(screen); }
     /// Moves the pointer from `from` by `by` pixels in `frames` frames.
     static void Slide(Vec2 from, Vec2 by, int frames) {
-        for (int i = 1; i <= frames; ++i) Pointer::MoveTo(from + by * (static_cast<float>(i) / static_cast<float>(frames)));
+        for (int i = 1; i <= frames; ++i)
+            Pointer::MoveTo(from + by * (static_cast<float>(i) / static_cast<float>(frames)));
     }
-    bool AnySwipe() const { return input->OnSwipeUp || input->OnSwipeDown || input->OnSwipeLeft || input->OnSwipeRight; }
+    bool AnySwipe() const {
+        return input->OnSwipeUp || input->OnSwipeDown || input->OnSwipeLeft || input->OnSwipeRight;
+    }
 
     Engine::Scene* scene = nullptr;
     std::unique_ptr<UIBuilder> ui;
@@ -125,7 +128,7 @@ TEST_F(DragInputTest, AQuickFlickUpSetsOnlySwipeUpAndASlowOneNothing) {
     Pointer::Release(from + Vec2{0, -150});
 
     Pointer::Press(from);
-    EXPECT_FALSE(AnySwipe());  // a press clears the swipes of the last one
+    EXPECT_FALSE(AnySwipe());    // a press clears the swipes of the last one
     Slide(from, {0, -150}, 24);  // 0.2 s
     EXPECT_FALSE(AnySwipe());
 }
@@ -164,11 +167,12 @@ TEST_F(DragInputTest, CheckSwipeMatchesAHalfOpenSectorAroundTheTarget) {
         float swipe, target;
         bool match;
     } cases[] = {
-        {0, 0, true},      {44.9f, 0, true},  {45, 0, false},   {-45, 0, true},  {-45.1f, 0, false}, {45, 90, true},
-        {135, 90, false},  {135, 180, true},  {-180, 180, true}, {180, 180, true}, {-90, 270, true},  {-135, 270, true},
-        {-136, 270, false}, {315, 0, true},   {405, 90, true},
+        {0, 0, true},     {44.9f, 0, true},  {45, 0, false},     {-45, 0, true},    {-45.1f, 0, false},
+        {45, 90, true},   {135, 90, false},  {135, 180, true},   {-180, 180, true}, {180, 180, true},
+        {-90, 270, true}, {-135, 270, true}, {-136, 270, false}, {315, 0, true},    {405, 90, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(input->CheckSwipe(c.swipe, c.target), c.match) << c.swipe << " vs " << c.target;
+    for (const Case& c : cases)
+        EXPECT_EQ(input->CheckSwipe(c.swipe, c.target), c.match) << c.swipe << " vs " << c.target;
 }
 
 TEST_F(DragInputTest, ReleasingOverCancelCancelsInsteadOfFinishing) {

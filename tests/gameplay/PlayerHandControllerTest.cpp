@@ -1,25 +1,25 @@
 // The climber in the climbing test scene, driven by a finger on the input panel.
-#include "gameplay/PlayerHandController.h"
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Trace.h"
-#include "gameplay/Animator.h"
-#include "gameplay/Balance.h"
-#include "gameplay/CollisionSignal.h"
-#include <algorithm>
-#include <cstdio>
-#include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Clock.h"
 #include "engine/time/FrameLoop.h"
+#include "gameplay/Animator.h"
+#include "gameplay/Balance.h"
+#include "gameplay/CollisionSignal.h"
 #include "gameplay/DragInput.h"
+#include "gameplay/PlayerHandController.h"
 #include "gameplay/Trigger.h"
 #include "support/ClimbFixture.h"
 
@@ -50,7 +50,8 @@ protected:
 
 TEST_F(PlayerHandControllerTest, InitHangsTheClimberOnTheStartHoldAndAnnouncesIt) {
     std::vector<Vintrel::PlayerHandController*> spawned;
-    auto c = Vintrel::PlayerHandController::OnPlayerSpawned.Subscribe([&](Vintrel::PlayerHandController* p) { spawned.push_back(p); });
+    auto c = Vintrel::PlayerHandController::OnPlayerSpawned.Subscribe(
+        [&](Vintrel::PlayerHandController* p) { spawned.push_back(p); });
     LoadClimbScene();
     ASSERT_EQ(spawned.size(), 1u);
     EXPECT_EQ(spawned[0], climber);
@@ -145,7 +146,8 @@ struct FlickCase {
     bool letsGo;
 };
 
-class PlayerHandControllerFlickTest : public PlayerHandControllerTest, public ::testing::WithParamInterface<FlickCase> {};
+class PlayerHandControllerFlickTest : public PlayerHandControllerTest,
+                                      public ::testing::WithParamInterface<FlickCase> {};
 
 TEST_P(PlayerHandControllerFlickTest, ADownwardFlickLetsGoAndAnUpwardOneDoesNothing) {
     const FlickCase& c = GetParam();
@@ -156,8 +158,10 @@ TEST_P(PlayerHandControllerFlickTest, ADownwardFlickLetsGoAndAnUpwardOneDoesNoth
     EXPECT_EQ(climber->isFreeFalling, c.letsGo);
     EXPECT_EQ(HeldBy(false), c.letsGo ? "" : "Hold01");
     EXPECT_TRUE(grips.empty());  // letting go on purpose costs no grip
-    if (c.letsGo) EXPECT_TRUE(Starts(climber->LastSoundName(), "fall"));
-    else EXPECT_EQ(climber->LastSoundName(), soundBefore);
+    if (c.letsGo)
+        EXPECT_TRUE(Starts(climber->LastSoundName(), "fall"));
+    else
+        EXPECT_EQ(climber->LastSoundName(), soundBefore);
     EXPECT_FALSE(input->OnSwipeDown || input->OnSwipeUp);  // the climber took the flag
 }
 
@@ -206,7 +210,8 @@ TEST_P(PlayerHandControllerTapTest, ATapWhileFallingGrabsTheNearestHandsHoldRigh
 }
 
 INSTANTIATE_TEST_SUITE_P(Hands, PlayerHandControllerTapTest,
-                         ::testing::Values(TapCase{"RightOnly", true, false, true}, TapCase{"LeftOnly", false, true, false},
+                         ::testing::Values(TapCase{"RightOnly", true, false, true},
+                                           TapCase{"LeftOnly", false, true, false},
                                            TapCase{"BothPrefersRight", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -230,7 +235,8 @@ TEST_F(PlayerHandControllerTest, ACancelledDragGrabsNothing) {
 TEST_F(PlayerHandControllerTest, ATriggerHoldIsActivatedNotGrabbed) {
     Hang();
     std::vector<std::pair<Vintrel::TriggerType, std::string>> fired;
-    auto c = Vintrel::Trigger::OnTriggerActive.Subscribe([&](Vintrel::TriggerType t, std::string d) { fired.emplace_back(t, d); });
+    auto c = Vintrel::Trigger::OnTriggerActive.Subscribe(
+        [&](Vintrel::TriggerType t, std::string d) { fired.emplace_back(t, d); });
     PlaceHold("Hold02", {20, 20});
     PlaceHold("TipHold", {0.9f, -0.2f});
     Frames(3);
@@ -322,7 +328,7 @@ TEST_F(PlayerHandControllerTest, TheTorsosVerticalSpeedIsClampedBothWaysAndTheSi
 
 TEST_F(PlayerHandControllerTest, AClimberThrownDownSettlesAtTheClampedSpeed) {
     Hang();
-    for (const char* ground : {"Ground", "PoolFloor", "PoolWall", "Water"})
+    for (const char* ground : {"Ground", "PoolBank", "PoolFloor", "PoolWall", "Water"})
         Engine::Scenes().GetActiveScene()->Find(ground)->SetActive(false);
     Flick({0, 0}, {0, 160});
     Frames(3);
@@ -364,6 +370,31 @@ TEST_F(PlayerHandControllerTest, LandingOnGroundSwitchesToGroundSpringsAndASidew
     Release();
     Frames(3);
     EXPECT_FALSE(climber->animator->GetBool("walk"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerHandControllerTest, DroppedIntoThePondTheClimberStandsInWaterAndASidewaysDragSwims) {
+    Hang();
+    for (int i = 1; i <= 240; ++i)
+        PlaceHold("Hold01", Vec2{-0.6f, -0.9f} + Vec2{3.2f, 0} * (static_cast<float>(i) / 240.0f));
+    Seconds(2.5f);  // carried over the pond, slowly, and left to stop swinging
+    ASSERT_GT(climber->bodyRb->position().x, 1.7f);
+    ASSERT_LT(climber->bodyRb->position().x, 2.8f);
+    Flick({0, 0}, {0, 160});
+    Seconds(2.5f);
+    EXPECT_TRUE(climber->isInWater);
+    EXPECT_TRUE(climber->groundModeOn);  // the water counts as ground to stand and swim in
+    EXPECT_EQ(climber->forceMultiplier, climber->waterForceMultiplier);
+    Press({1.5f, -2});
+    Seconds(0.32f);
+    for (int i = 1; i <= 10; ++i) MoveTo({1.5f - 0.4f * i, -2});
+    Seconds(0.2f);
+    EXPECT_TRUE(climber->animator->IsInState("swim"));
+    EXPECT_FALSE(climber->animator->GetBool("walk"));
+    Release();
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-#include "gameplay/Trigger.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Trace.h"
+#include "gameplay/Trigger.h"
 #include "support/EngineFixture.h"
 
 using namespace TestSupport;
@@ -19,7 +18,8 @@ protected:
         trigger = NewScene().CreateObject("Tip")->AddComponent<Trigger>();
         trigger->type = TriggerType::tip;
         trigger->data = "Hold on!";
-        connection = Trigger::OnTriggerActive.Subscribe([this](TriggerType t, std::string d) { fired.emplace_back(t, d); });
+        connection =
+            Trigger::OnTriggerActive.Subscribe([this](TriggerType t, std::string d) { fired.emplace_back(t, d); });
         trigger->OnTriggerUsed.listeners.AddListener([this] { ++used; });
         trigger->OnReset.listeners.AddListener([this] { ++resets; });
     }
@@ -62,7 +62,8 @@ TEST_F(TriggerTest, KindsAreTracedByName) {
     struct Case {
         TriggerType type;
         const char* name;
-    } cases[] = {{TriggerType::end, "end"}, {TriggerType::none, "none"}, {TriggerType::star, "star"}, {TriggerType::tip, "tip"}};
+    } cases[] = {
+        {TriggerType::end, "end"}, {TriggerType::none, "none"}, {TriggerType::star, "star"}, {TriggerType::tip, "tip"}};
     for (const Case& c : cases) {
         trigger->type = c.type;
         trigger->ActivateTrigger();

@@ -30,7 +30,7 @@ void ClimbFixture::TearDown() {
     EngineTest::TearDown();
 }
 
-void ClimbFixture::LoadClimbScene(bool tutorial) {
+void ClimbFixture::LoadClimbScene(bool tutorial, const std::string& dressCode) {
     ASSERT_TRUE(Engine::Scenes().LoadScene("ClimbTest"));
     Engine::GameObject* go = Engine::Scenes().GetActiveScene()->Find("Setup");
     ASSERT_NE(go, nullptr);
@@ -38,9 +38,11 @@ void ClimbFixture::LoadClimbScene(bool tutorial) {
     ASSERT_NE(setup, nullptr);
     setup->followCamera.Reset();  // world points stay put under the finger
     setup->tutorial = tutorial;
-    gripConnection = Vintrel::PlayerHandController::OnGrip.Subscribe([this](Engine::Collider2D* c, Engine::Vec2 p, bool ok) {
-        grips.push_back({c ? c->gameObject().name : "", p, ok});
-    });
+    setup->dressCode = dressCode;
+    gripConnection =
+        Vintrel::PlayerHandController::OnGrip.Subscribe([this](Engine::Collider2D* c, Engine::Vec2 p, bool ok) {
+            grips.push_back({c ? c->gameObject().name : "", p, ok});
+        });
     Frame();
     climber = setup->player.Get();
     ASSERT_NE(climber, nullptr);

@@ -36,7 +36,7 @@ protected:
 
     /// Loads the scene and runs its first frame (the climber is made and hangs). With `tutorial`
     /// the climber's misses are not reported.
-    void LoadClimbScene(bool tutorial = false);
+    void LoadClimbScene(bool tutorial = false, const std::string& dressCode = "");
 
     /// One frame with no pointer events, or `n` of them.
     void Frame();

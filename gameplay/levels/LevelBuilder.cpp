@@ -1,0 +1,251 @@
+#include "gameplay/levels/LevelBuilder.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+
+namespace Vintrel::LevelBuilder {
+
+namespace {
+
+using Engine::Json;
+using Engine::Vec2;
+
+constexpr const char* RootName = "LevelContent";
+constexpr int HoldLayer = 6;
+constexpr int WaterLayer = 4;
+constexpr int GroundLayer = 9;
+/// The ground picture's height at 192 pixels per unit: turf over a band of soil.
+constexpr float GroundStripHeight = 1.333f;
+/// Half the rock face's width; the sky shows a little at both screen edges.
+constexpr float WallHalfWidth = 2.42f;
+
+Json Point(Vec2 p) { return Json::array({p.x, p.y}); }
+Json Position(Vec2 p) { return Json::array({p.x, p.y, 0}); }
+
+int TriggerTypeValue(const std::string& type) {
+    if (type == "end") return 0;
+    if (type == "star") return 2;
+    if (type == "tip") return 3;
+    return 1;
+}
+
+Json TriggerComponent(const TriggerSpec& t, bool overrideTemplate) {
+    Json c{{"type", "Trigger"}, {"triggerType", TriggerTypeValue(t.type)}, {"data", t.data}, {"once", t.once}};
+    if (overrideTemplate) c["override"] = true;
+    return c;
+}
+
+/// A repeatable wobble in [-1, 1] for the rock outline: the same level always gets the same face.
+float Wobble(int levelIndex, int k) {
+    uint32_t h = static_cast<uint32_t>(levelIndex) * 2654435761u ^ static_cast<uint32_t>(k) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h % 2001u) / 1000.0f - 1.0f;
+}
+
+Json HoldEntry(const HoldSpec& h) {
+    Json e{{"name", HoldName(h.id)}, {"position", Position(h.position)}};
+    Json comps = Json::array();
+    if (h.kind == "slippery") {
+        e["template"] = "templates/levels/IceBar.json";
+        e["rotation"] = h.rotation;
+        comps.push_back({{"type", "CapsuleCollider2D"}, {"override", true}, {"size", Point({0.34f, h.length})}});
+        comps.push_back({{"type", "Climbable"}, {"override", true}, {"frictionLimit", h.frictionLimit}});
+        comps.push_back({{"type", "SpriteRenderer"}, {"override", true}, {"size", Point({0.5f, h.length + 0.16f})}});
+        if (h.trigger) comps.push_back(TriggerComponent(*h.trigger, false));
+    } else if (h.kind == "trigger") {
+        e["template"] = "templates/levels/TipHold.json";
+        comps.push_back(TriggerComponent(*h.trigger, true));
+    } else if (h.trigger && h.trigger->type == "end") {
+        e["template"] = "templates/levels/SummitHold.json";
+        comps.push_back(TriggerComponent(*h.trigger, true));
+    } else {
+        e["template"] = "templates/levels/Hold.json";
+        if (h.trigger) comps.push_back(TriggerComponent(*h.trigger, false));
+    }
+    if (h.kind != "slippery") {
+        comps.push_back({{"type", "CircleCollider2D"}, {"override", true}, {"radius", h.radius}});
+        comps.push_back({{"type", "SpriteRenderer"}, {"override", true}, {"size", Point({h.radius * 2.4f, h.radius * 2.4f})}});
+    }
+    e["components"] = std::move(comps);
+    return e;
+}
+
+Json GroundEntry(const AreaSpec& g, int k) {
+    float top = g.position.y + g.size.y * 0.5f;
+    float strip = std::min(g.size.y, GroundStripHeight);
+    Json e{{"name", "Ground_" + std::to_string(k)},
+           {"tag", "Ground"},
+           {"layer", GroundLayer},
+           {"position", Position({g.position.x, top})},
+           {"components",
+            Json::array({Json{{"type", "BoxCollider2D"},
+                              {"size", Point(g.size)},
+                              {"offset", Point({0, -g.size.y * 0.5f})},
+                              {"friction", 0.8}},
+                         Json{{"type", "SpriteRenderer"},
+                              {"sprite", "art/ground.png"},
+                              {"sortingLayer", "Scenery"},
+                              {"drawMode", 1},
+                              {"pixelsPerUnit", 192},
+                              {"size", Point({g.size.x, strip})},
+                              {"pivot", Point({0.5f, 1})}}})}};
+    if (g.size.y > GroundStripHeight + 0.01f) {
+        // Below the picture's soil band the ground goes on as plain soil.
+        float x = g.size.x * 0.5f, y0 = -GroundStripHeight + 0.02f, y1 = -g.size.y;
+        Json pts = Json::array();
+        for (Vec2 p : {Vec2{-x, y0}, Vec2{x, y0}, Vec2{x, y1}, Vec2{-x, y1}}) pts.push_back({{"position", Point(p)}});
+        e["children"] = Json::array({Json{{"name", "Soil"},
+                                          {"components",
+                                           Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                                             {"sortingLayer", "Scenery"},
+                                                             {"sortingOrder", -1},
+                                                             {"fillColor", "#A85D43"},
+                                                             {"edgeWidth", 0},
+                                                             {"spline", {{"points", pts}}}}})}}});
+    }
+    return e;
+}
+
+Json WaterEntry(const AreaSpec& w, int k) {
+    float x = w.size.x * 0.5f, y = w.size.y * 0.5f;
+    Json pts = Json::array();
+    for (Vec2 p : {Vec2{-x, y}, Vec2{x, y}, Vec2{x, -y}, Vec2{-x, -y}}) pts.push_back({{"position", Point(p)}});
+    return Json{{"name", "Water_" + std::to_string(k)},
+                {"tag", "Water"},
+                {"layer", WaterLayer},
+                {"position", Position(w.position)},
+                {"components",
+                 Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(w.size)}},
+                              Json{{"type", "AreaEffector2D"},
+                                   {"forceAngle", 90},
+                                   {"useGlobalAngle", true},
+                                   {"forceMagnitude", 30},
+                                   {"drag", 2.5},
+                                   {"angularDrag", 2}},
+                              Json{{"type", "SpriteShapeRenderer"},
+                                   {"sortingLayer", "Foreground"},
+                                   {"sortingOrder", -1},
+                                   {"fillColor", Json::array({0.494, 0.714, 0.851, 0.72})},
+                                   {"edgeColor", "#FFF3DD"},
+                                   {"edgeWidth", 0.035},
+                                   {"spline", {{"points", pts}}}}})}};
+}
+
+Json StarEntry(Vec2 p, int k) {
+    return Json{{"template", "templates/levels/Star.json"}, {"name", "Star_" + std::to_string(k)}, {"position", Position(p)}};
+}
+
+Json TriggerAreaEntry(const TriggerAreaSpec& t, int k) {
+    std::string name = "Trigger_" + std::to_string(k);
+    return Json{{"name", name},
+                {"position", Position(t.position)},
+                {"components",
+                 Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(t.size)}},
+                              TriggerComponent(t.trigger, false),
+                              Json{{"type", "CollisionSignal"},
+                                   {"isAuto", true},
+                                   {"OnEnterEvent", Json::array({Json{{"target", std::string("/") + RootName + "/" + name},
+                                                                      {"action", "Trigger.ActivateTrigger"}}})}}})}};
+}
+
+Json WallEntry(const LevelFile& level) {
+    float bottom = level.cameraMin.y - 0.5f, top = level.cameraMax.y + 0.5f;
+    Json pts = Json::array();
+    pts.push_back({{"position", Point({-WallHalfWidth, bottom})}, {"mode", 0}});
+    pts.push_back({{"position", Point({WallHalfWidth, bottom})}, {"mode", 0}});
+    const float step = 3.5f;
+    int n = std::max(1, static_cast<int>(std::ceil((top - bottom) / step)));
+    for (int k = 1; k < n; ++k)
+        pts.push_back({{"position", Point({WallHalfWidth + 0.12f * Wobble(level.levelIndex, k),
+                                           bottom + static_cast<float>(k) * step})},
+                       {"mode", 1}});
+    pts.push_back({{"position", Point({WallHalfWidth, top})}, {"mode", 0}});
+    pts.push_back({{"position", Point({-WallHalfWidth, top})}, {"mode", 0}});
+    for (int k = n - 1; k >= 1; --k)
+        pts.push_back({{"position", Point({-WallHalfWidth + 0.12f * Wobble(level.levelIndex, 100 + k),
+                                           bottom + static_cast<float>(k) * step - 1.6f})},
+                       {"mode", 1}});
+    return Json{{"name", "RockFace"},
+                {"components",
+                 Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                   {"sortingLayer", "Background"},
+                                   {"fillTexture", level.backdrop.wall},
+                                   {"fillPixelsPerUnit", 192},
+                                   {"fillColor", level.backdrop.wallTint},
+                                   {"edgeColor", "#A85D43"},
+                                   {"edgeWidth", 0.03},
+                                   {"autoTangents", true},
+                                   {"spline", {{"points", pts}}}}})}};
+}
+
+Json BoundsEntry(const LevelFile& level) {
+    Vec2 a = level.cameraMin, b = level.cameraMax;
+    Json pts = Json::array({Point(a), Point({b.x, a.y}), Point(b), Point({a.x, b.y})});
+    std::string name = "CameraBounds";
+    return Json{{"name", name},
+                {"components",
+                 Json::array({Json{{"type", "PolygonCollider2D"}, {"enabled", false}, {"isTrigger", true}, {"points", pts}},
+                              Json{{"type", "ConfinerSetter"}, {"col", std::string("/") + RootName + "/" + name}}})}};
+}
+
+Json FarEntry(const LevelFile& level) {
+    return Json{{"name", "FarRidges"},
+                {"position", Json::array({0, level.cameraMin.y + 4.2f, 0})},
+                {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                 {"sprite", level.backdrop.far},
+                                                 {"sortingLayer", "Sky"},
+                                                 {"sortingOrder", 1},
+                                                 {"size", Point({5.8f, 3.2f})},
+                                                 {"pivot", Point({0.5f, 0})}}})}};
+}
+
+}  // namespace
+
+std::string HoldName(const std::string& id) { return "Hold_" + id; }
+
+Json Describe(const LevelFile& level) {
+    Json children = Json::array();
+    if (!level.backdrop.far.empty()) children.push_back(FarEntry(level));
+    children.push_back(WallEntry(level));
+    children.push_back(BoundsEntry(level));
+    for (size_t k = 0; k < level.ground.size(); ++k) children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.water.size(); ++k) children.push_back(WaterEntry(level.water[k], static_cast<int>(k)));
+    for (const HoldSpec& h : level.holds) children.push_back(HoldEntry(h));
+    for (size_t k = 0; k < level.stars.size(); ++k) children.push_back(StarEntry(level.stars[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.triggers.size(); ++k)
+        children.push_back(TriggerAreaEntry(level.triggers[k], static_cast<int>(k)));
+    return Json{{"name", RootName}, {"children", std::move(children)}};
+}
+
+BuiltLevel Build(const LevelFile& level, Engine::Scene& scene) {
+    BuiltLevel built;
+    if (Engine::Camera* cam = Engine::Camera::main()) {
+        Json sky{{"name", "Sky"},
+                 {"position", Json::array({0, 0, 10})},
+                 {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                  {"sprite", level.backdrop.sky},
+                                                  {"sortingLayer", "Sky"},
+                                                  {"size", Point({5.8f, 10.3f})}}})}};
+        Engine::SceneLoader::BuildEntry(sky, scene, &cam->transform());
+    }
+    built.root = Engine::SceneLoader::BuildEntry(Describe(level), scene, nullptr);
+    if (!built.root) return built;
+    for (const HoldSpec& h : level.holds) {
+        Engine::Transform* t = built.root->transform().Find(HoldName(h.id));
+        Engine::Collider2D* c = t ? t->gameObject().GetComponent<Engine::Collider2D>() : nullptr;
+        if (c) built.holds[h.id] = c;
+    }
+    auto it = built.holds.find(level.start);
+    built.startHold = it != built.holds.end() ? it->second : nullptr;
+    return built;
+}
+
+}  // namespace Vintrel::LevelBuilder

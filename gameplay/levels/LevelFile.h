@@ -1,0 +1,106 @@
+#pragma once
+/// A climbing level as data (data/levels/LevelNN.json): holds, ground, water, stars, triggers,
+/// camera bounds, the grip budget and the backdrop. LevelBuilder turns one into scene objects.
+/// Positions are world units; the view is 10 units high and 5.625 wide, centred on x = 0.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/SerializedScene.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Math.h"
+
+namespace Vintrel {
+
+/// What a trigger does when it fires: "end", "none", "star" or "tip" (the TriggerType names).
+struct TriggerSpec {
+    std::string type = "none";
+    /// The listeners' payload: a tip's text.
+    std::string data;
+    /// Fires only the first time.
+    bool once = true;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+struct HoldSpec {
+    /// Names the hold in the scene ("Hold_" + id) and in the start reference.
+    std::string id;
+    /// "plain" (the hand pins to it), "slippery" (the hand slides along it) or "trigger" (touched,
+    /// never held: its trigger fires instead).
+    std::string kind = "plain";
+    Engine::Vec2 position{};
+    /// Plain and trigger holds: the circle's radius.
+    float radius = 0.3f;
+    /// Slippery holds: a bar of this length, turned by `rotation` degrees (0 is upright).
+    float length = 1.4f;
+    float rotation = 0;
+    /// Slippery holds: how hard the hand is held while it slides.
+    float frictionLimit = 14;
+    /// A plain or slippery hold may carry a trigger (the end hold does); a trigger hold must.
+    std::optional<TriggerSpec> trigger;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// An axis-aligned box: centre and size.
+struct AreaSpec {
+    Engine::Vec2 position{};
+    Engine::Vec2 size{1, 1};
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A trigger area the climber's body sets off (tips, or an end zone).
+struct TriggerAreaSpec {
+    Engine::Vec2 position{};
+    Engine::Vec2 size{2, 1};
+    TriggerSpec trigger;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+struct BackdropSpec {
+    /// Stretched over the screen, behind everything.
+    std::string sky = "art/sky.png";
+    /// Tiled over the rock face.
+    std::string wall = "art/rock_wall.png";
+    /// Tint of the rock face ("#rrggbb").
+    std::string wallTint = "#FFFFFF";
+    /// Drawn near the top of the sky: far ridges or clouds; may be empty.
+    std::string far;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+struct LevelFile {
+    std::string title;
+    int levelIndex = 0;
+    /// Misses allowed before the level is lost.
+    int numberOfGrip = 5;
+    /// Where the exit buttons go.
+    SerializedScene previousScene;
+    BackdropSpec backdrop;
+    /// The rectangle the camera's view stays inside: lower-left and upper-right corners.
+    Engine::Vec2 cameraMin{-2.8125f, -5.0f};
+    Engine::Vec2 cameraMax{2.8125f, 20.0f};
+    /// The hold the climber hangs from at the start (its id).
+    std::string start;
+    std::vector<HoldSpec> holds;
+    std::vector<AreaSpec> ground;
+    std::vector<AreaSpec> water;
+    std::vector<Engine::Vec2> stars;
+    std::vector<TriggerAreaSpec> triggers;
+
+    void Fields(Engine::FieldVisitor& f);
+
+    const HoldSpec* FindHold(const std::string& id) const;
+    /// Where the end trigger sits (a hold's or an area's centre), if there is one.
+    std::optional<Engine::Vec2> EndPosition() const;
+    /// Everything wrong with the file, one line each; empty when it can be built.
+    std::vector<std::string> Problems() const;
+};
+
+/// "levels/Level03.json" for index 3.
+std::string LevelFilePath(int levelIndex);
+
+/// Reads and checks a level file; nullopt with `error` when it is missing, malformed or fails
+/// the checks.
+std::optional<LevelFile> LoadLevelFile(const std::string& relativePath, std::string* error);
+
+}  // namespace Vintrel
