@@ -130,9 +130,15 @@ void SceneManager::UnloadScene(Scene& scene) {
     FlushDestroys();
 }
 
+namespace {
+// Most frames destroy nothing: the flush then costs nothing.
+bool destroyPending = false;
+}  // namespace
+
 void SceneManager::MarkDestroyed(GameObject* go) {
     if (!go || go->destroying) return;
     go->destroying = true;
+    destroyPending = true;
     for (Transform* c : go->transform().Children()) MarkDestroyed(&c->gameObject());
 }
 
@@ -148,11 +154,14 @@ void SceneManager::Destroy(GameObject* go) { MarkDestroyed(go); }
 void SceneManager::Destroy(Component* c) {
     if (!c || dynamic_cast<Transform*>(c)) return;  // a transform goes with its object
     c->destroying = true;
+    destroyPending = true;
 }
 
 void SceneManager::FlushDestroys() {
+    if (!destroyPending) return;
+    destroyPending = false;  // callbacks below may set it again
     // Callbacks first (they may look at other dying objects), then free.
-    for (int pass = 0; pass < 4; ++pass) {  // callbacks may destroy more
+    for (int pass = 0; pass < 64; ++pass) {  // callbacks may destroy more; each pass handles those
         bool any = false;
         for (Scene* s : LoadedScenes()) {
             for (size_t i = 0; i < s->objects.size(); ++i) {
