@@ -5,6 +5,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Window.h"
+#include "gameplay/levels/LevelBot.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
     }
     Engine::App app(*options);
     return app.Run([&] {
+        // "--solve N": the level bot searches and stores solutions instead of playing.
+        if (auto solve = options->gameOptions.find("solve"); solve != options->gameOptions.end()) {
+            app.Quit(Vintrel::LevelBot::SolveFromCommandLine(solve->second));
+            return true;
+        }
         std::string first = options->scene.empty() ? "Splash" : options->scene;
         return Engine::Scenes().LoadScene(first);
     });

@@ -1,5 +1,6 @@
 #include "core/GameManager.h"
 
+#include "ads/AdsManager.h"
 #include "app/GameVersion.h"
 #include "core/AudioManager.h"
 #include "core/Logger.h"
@@ -10,19 +11,41 @@
 #include "core/TransitionManager.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
 #include "services/FbRemoteConfig.h"
+#include "ui/LevelLoadTimer.h"
 #include "ui/PopUp.h"
+#include "ui/VideoPlayerHandler.h"
 
 namespace Vintrel {
 
 GameManager* GameManager::i = nullptr;
 bool GameManager::isCrazyAvailable = false;
+int GameManager::startLevelIndex = -1;
 
 namespace {
 const Engine::Registrar<GameManager> registrar("GameManager");
-const bool resetHook = Engine::TestHooks::Add([] { GameManager::i = nullptr; });
+const bool resetHook = Engine::TestHooks::Add([] {
+    GameManager::i = nullptr;
+    GameManager::startLevelIndex = -1;
+});
+const bool levelOption = Engine::AddGameOption("level", "N", "open the level whose levelIndex is N after the splash");
+
+/// The level asked for on the command line or by a test; -1 for none.
+int RequestedStartLevel() {
+    if (GameManager::startLevelIndex >= 0) return GameManager::startLevelIndex;
+    std::string text = Engine::GameOption("level");
+    if (text.empty()) return -1;
+    try {
+        size_t used = 0;
+        int n = std::stoi(text, &used);
+        return used == text.size() && n >= 0 ? n : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
 constexpr float SaveIndicatorSeconds = 2.0f;
 constexpr float StartSceneDelay = 3.0f;
 constexpr float AdvertLoadDelay = 0.5f;
@@ -39,7 +62,9 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("popUp", popUp);
     f("transitionManger", transitionManger);
     f("saveIndicator", saveIndicator);
+    f("ads", ads);
     f("audioData", audioData);
+    f("videoPlayerHandler", videoPlayerHandler);
     f("levelsDetails", levelsDetails);
     f("data", data);
     f("wardrobeData", wardrobeData);
@@ -57,6 +82,7 @@ void GameManager::Init() {
     if (timeManager) timeManager->Init();
     if (musicManager) musicManager->audioData = audioData.value;
     if (audioManager) audioManager->Init(audioData->AudioClips);
+    if (videoPlayerHandler) videoPlayerHandler->Init();
     LoadData();
     remoteConfigConnection =
         FbRemoteConfig::OnRemoteConfigInitialized.Subscribe([this](bool dataFetched) { PassRemoteValues(dataFetched); });
@@ -125,6 +151,13 @@ void GameManager::LoadStartScene() {
     Engine::Scene* active = Engine::Scenes().GetActiveScene();
     if (active && active->buildIndex == splashScene.buildIndex) {
         ShowSaveIndicator();
+        if (int index = RequestedStartLevel(); index >= 0) {
+            if (const LevelInfo* level = levelsDetails->GetLevelInfo(index)) {
+                LoadLevel(*level, false);
+                return;
+            }
+            Logger::LogWarning("no level has levelIndex " + std::to_string(index));
+        }
         LoadScene(data.Tutorial ? openingScene : titleScene, false, StartSceneDelay, true);
     }
 }
@@ -168,8 +201,15 @@ void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float del
         RequestSceneLoad(name, autoTransitionOut);
         return;
     }
+    // A level's load time leaves out this wait (LevelLoadTimer).
+    if (showAd) LevelLoadTimer::PauseForWait();
     StaticFunctions::DelayExecute(
-        this, [this, name, autoTransitionOut] { RequestSceneLoad(name, autoTransitionOut); }, delay, false);
+        this,
+        [this, name, autoTransitionOut, showAd] {
+            if (showAd) LevelLoadTimer::ResumeAfterWait();
+            RequestSceneLoad(name, autoTransitionOut);
+        },
+        delay, false);
 }
 
 void GameManager::ShowLoading(bool showLoading) {
@@ -200,6 +240,7 @@ void GameManager::LoadNextLevel(int levelIndex) {
 void GameManager::LevelCompleted(const LevelInfo& levelInfo) {
     if (data.Tutorial) data.Tutorial = false;
     if (data.UnlockedLevels < levelInfo.levelIndex + 1) data.UnlockedLevels = levelInfo.levelIndex + 1;
+    if (AdsManager* a = ads.Get()) a->justWatchedRewarded = false;
     SaveData();
 }
 

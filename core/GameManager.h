@@ -19,12 +19,14 @@
 
 namespace Vintrel {
 
+class AdsManager;
 class AudioManager;
 class Logger;
 class TransitionManager;
 class MusicManager;
 class PopUp;
 class TimeManager;
+class VideoPlayerHandler;
 struct LogData;
 
 class GameManager : public Engine::Component {
@@ -44,7 +46,10 @@ public:
     Engine::Ref<PopUp> popUp;
     Engine::Ref<TransitionManager> transitionManger;
     Engine::Ref<Engine::GameObject> saveIndicator;
+    /// The advert manager on the persistent root.
+    Engine::Ref<AdsManager> ads;
     Engine::DataAsset<AudioData> audioData;
+    Engine::Ref<VideoPlayerHandler> videoPlayerHandler;
 
     std::optional<LevelInfo> currentLevelInfo;
     GameMode gameMode = GameMode::LevelMode;
@@ -58,6 +63,8 @@ public:
     std::string savePath = "/game_data";
     bool ExitFromLevel = false;
     Difficulty currentDifficulty = Difficulty::Easy;
+    /// A level to open instead of the first scene, by levelIndex ("--level N", tests); -1 for none.
+    static int startLevelIndex;
 
     void Fields(Engine::FieldVisitor& f) override;
 

@@ -8,6 +8,7 @@
 #include "engine/events/SceneEvent.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "ui/LevelLoadTimer.h"
 
 namespace Vintrel {
 namespace {
@@ -92,7 +93,9 @@ Engine::Routine TransitionManager::LoadSceneRoutine(std::string sceneNameToLoad,
     auto op = Engine::Scenes().LoadSceneAsync(sceneNameToLoad);
     op->allowSceneActivation = false;
     while (op->progress < 0.89f && !op->failed) co_await Engine::NextFrame();
+    LevelLoadTimer::PauseForWait();  // the hold is not part of a level's load time
     co_await Engine::WaitForRealSeconds(delayBetweenTransitions);
+    LevelLoadTimer::ResumeAfterWait();
     op->allowSceneActivation = true;
     co_await Engine::WaitForRealSeconds(halfCutout);
     if (autoTransitionOut) {

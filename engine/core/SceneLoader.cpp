@@ -220,6 +220,22 @@ bool BuildScene(Scene& scene, const Json& file, std::string* error) {
     }
 }
 
+GameObject* BuildEntry(const Json& entry, Scene& scene, Transform* parent) {
+    Resolver res(scene, nullptr);
+    GameObject* go = nullptr;
+    try {
+        Lifecycle::Suspend hold;
+        go = BuildObject(entry, scene, parent, res, 0);
+        res.Resolve();
+    } catch (const std::exception& e) {
+        Console::Error(std::string("cannot build ") + entry.value("name", "an object") + ": " + e.what());
+        if (go) RemoveTree(scene, go);
+        return nullptr;
+    }
+    go->RefreshLifecycle();
+    return go;
+}
+
 GameObject* InstantiateTemplate(const std::string& path, Scene& scene, Transform* parent) {
     GameObject* go = nullptr;
     try {

@@ -14,6 +14,10 @@ namespace Engine::SceneLoader {
 
 /// Builds a scene file's objects into `scene` with the lifecycle held back; the caller runs it.
 bool BuildScene(Scene& scene, const Json& file, std::string* error);
+/// Builds one object entry, as a scene file lists them (a template placement too), under `parent`
+/// (or as a root of `scene`) and runs its lifecycle. "/A/B" references in it are paths from the
+/// scene's roots. Logs and returns null when the entry cannot be built.
+GameObject* BuildEntry(const Json& entry, Scene& scene, Transform* parent);
 /// Builds a template under `parent` (or as a root of `scene`) and runs its lifecycle.
 GameObject* InstantiateTemplate(const std::string& path, Scene& scene, Transform* parent);
 /// Deep-copies an object tree; references inside the tree point to the copies.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -24,6 +26,8 @@
 namespace Engine {
 namespace {
 App* current = nullptr;
+// Process start as the program sees it: static initialisation, before main runs.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
 struct GameOptionInfo {
     std::string valueName, help;
@@ -67,6 +71,8 @@ std::string UsageText() {
            "  --trace FILE        write the event trace (JSON lines)\n"
            "  --scene NAME        start in scene NAME instead of the splash\n"
            "  --frame-dt S        headless: real seconds per frame (default 1/120)\n"
+           "  --startup-report    print the milliseconds from start to the first drawn frame, as the\n"
+           "                      last line (and stop there unless --seconds is given)\n"
            "  --help              this text\n" + game;
 }
 
@@ -85,6 +91,7 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
         };
         std::string v;
         if (a == "--headless") o.headless = true;
+        else if (a == "--startup-report") o.startupReport = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--data-dir") { if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder"); }
         else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
@@ -181,6 +188,13 @@ int App::Run(const std::function<bool()>& boot) {
         }
         if (script) script->Update(clock.RealTimeSinceStart() + realDt);
         Loop().Frame(realDt);
+        if (options.startupReport && startupMs < 0) {
+            // Headless runs draw on demand: this frame is drawn now, as a window would show it.
+            if (Renderer* r = Renderer::Get()) r->DrawNow();
+            startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            Trace::Write("startup", {{"first_frame_ms", startupMs}});
+            if (options.seconds < 0) break;
+        }
         for (const auto& file : ScriptPlayer::TakePendingScreenshots()) ScriptPlayer::TakeScreenshot(file);
         if (options.seconds >= 0 && clock.RealTimeSinceStart() + 1e-9 >= options.seconds) break;
         if (!options.headless && clock.VSyncCount() == 0 && clock.TargetFrameRate() > 0) {
@@ -191,6 +205,11 @@ int App::Run(const std::function<bool()>& boot) {
         }
     }
     Scenes().Reset();
+    if (options.startupReport) {
+        std::fflush(stderr);
+        std::printf("%.1f\n", startupMs);
+        std::fflush(stdout);
+    }
     return exitCode;
 }
 

@@ -21,6 +21,8 @@ struct AppOptions {
     std::string scene;                  // start here instead of the first scene
     float frameDt = 1.0f / 120.0f;      // headless: real time per frame
     bool help = false;
+    /// Print, as the last line, the milliseconds from process start to the first drawn frame.
+    bool startupReport = false;
     /// Values of the game's own options ("--dress 0,7,12" gives {"dress": "0,7,12"}).
     std::map<std::string, std::string> gameOptions;
 };
@@ -49,12 +51,15 @@ public:
     const AppOptions& Options() const { return options; }
     Window* GetWindow() const { return window.get(); }
     static App* Current();
+    /// Milliseconds from process start to the end of the first drawn frame; -1 until then.
+    double StartupMilliseconds() const { return startupMs; }
 
 private:
     AppOptions options;
     std::unique_ptr<Window> window;
     bool quitting = false;
     int exitCode = 0;
+    double startupMs = -1;
 };
 
 }  // namespace Engine

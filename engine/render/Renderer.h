@@ -46,6 +46,10 @@ public:
     bool DrawOnDemand() const { return drawOnDemand; }
     int Order() const override { return 1000; }
 
+    /// Draws the frame the loop just finished if it is not drawn yet (drawing on demand).
+    void DrawNow() {
+        if (frameStale) DrawFrame();
+    }
     /// Writes the last drawn frame as PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file);
     /// Writes "screenshot-N.png" (first free N from 1) into the data folder; its path, or nullopt.

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -29,6 +30,7 @@ struct VideoDecoder::Impl {
     int64_t lastIndex = -1;
     bool drained = false;  // every packet read and the decoder emptied
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> scratch;
 
     ~Impl() { Close(); }
 
@@ -89,10 +91,15 @@ struct VideoDecoder::Impl {
         scaler = sws_getCachedContext(scaler, last->width, last->height, static_cast<AVPixelFormat>(last->format), w, h,
                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return false;
-        pixels.resize(static_cast<size_t>(w) * h * 4);
-        uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {w * 4, 0, 0, 0};
+        // swscale's vector code writes past the end of a row, so it draws into a padded picture.
+        int stride = FFALIGN(w * 4, 64);
+        scratch.resize(static_cast<size_t>(stride) * h + 256);
+        uint8_t* dst[4] = {scratch.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {stride, 0, 0, 0};
         sws_scale(scaler, last->data, last->linesize, 0, last->height, dst, dstStride);
+        size_t row = static_cast<size_t>(w) * 4;
+        pixels.resize(row * h);
+        for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + row * y, scratch.data() + static_cast<size_t>(stride) * y, row);
         current = lastIndex;
         return true;
     }

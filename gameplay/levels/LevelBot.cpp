@@ -184,12 +184,21 @@ float Search::PixelsPerUnit() const {
 Vec2 ClampSafe(Vec2 p) { return {std::clamp(p.x, SafeLeft, SafeRight), std::clamp(p.y, SafeTop, SafeBottom)}; }
 
 Outcome Search::Attempt(const Try& t, std::string* grabbed) {
-    auto Fail = [this](const char* why) {
-        failure = why;
+    double attemptStart = session.LevelTime();
+    auto Fail = [this, attemptStart](const char* why) {
+        char extra[96];
+        std::snprintf(extra, sizeof extra, " after %.2f s, free hand at (%.2f, %.2f)", session.LevelTime() - attemptStart,
+                      FreeHand().x, FreeHand().y);
+        failure = std::string(why) + extra;
         return Outcome::Failed;
     };
     const Variant& v = Variants[t.variant];
     Vec2 target = holdAt.at(t.target) + Vec2{0, v.aimUp};
+    // On ice, take it high: the hand slides down from wherever it lands.
+    if (const HoldSpec* spec = level.FindHold(t.target); spec && spec->kind == "slippery") {
+        float up = std::max(0.0f, spec->length * 0.5f - 0.25f);
+        target = spec->position + Engine::Rotate(Vec2{0, up}, spec->rotation);
+    }
     float reach = 5.0f * v.strength * PixelsPerUnit();  // a full drag is 5 world units
     auto screenDir = [&](Vec2 worldDir) { return Vec2{worldDir.x, -worldDir.y}; };
 

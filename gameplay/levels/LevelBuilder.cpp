@@ -23,7 +23,7 @@ constexpr int GroundLayer = 9;
 /// The ground picture's height at 192 pixels per unit: turf over a band of soil.
 constexpr float GroundStripHeight = 1.333f;
 /// Half the rock face's width; the sky shows a little at both screen edges.
-constexpr float WallHalfWidth = 2.42f;
+constexpr float WallHalfWidth = 2.38f;
 
 Json Point(Vec2 p) { return Json::array({p.x, p.y}); }
 Json Position(Vec2 p) { return Json::array({p.x, p.y, 0}); }
@@ -164,13 +164,13 @@ Json WallEntry(const LevelFile& level) {
     const float step = 3.5f;
     int n = std::max(1, static_cast<int>(std::ceil((top - bottom) / step)));
     for (int k = 1; k < n; ++k)
-        pts.push_back({{"position", Point({WallHalfWidth + 0.12f * Wobble(level.levelIndex, k),
+        pts.push_back({{"position", Point({WallHalfWidth + 0.2f * Wobble(level.levelIndex, k),
                                            bottom + static_cast<float>(k) * step})},
                        {"mode", 1}});
     pts.push_back({{"position", Point({WallHalfWidth, top})}, {"mode", 0}});
     pts.push_back({{"position", Point({-WallHalfWidth, top})}, {"mode", 0}});
     for (int k = n - 1; k >= 1; --k)
-        pts.push_back({{"position", Point({-WallHalfWidth + 0.12f * Wobble(level.levelIndex, 100 + k),
+        pts.push_back({{"position", Point({-WallHalfWidth + 0.2f * Wobble(level.levelIndex, 100 + k),
                                            bottom + static_cast<float>(k) * step - 1.6f})},
                        {"mode", 1}});
     return Json{{"name", "RockFace"},
@@ -196,24 +196,12 @@ Json BoundsEntry(const LevelFile& level) {
                               Json{{"type", "ConfinerSetter"}, {"col", std::string("/") + RootName + "/" + name}}})}};
 }
 
-Json FarEntry(const LevelFile& level) {
-    return Json{{"name", "FarRidges"},
-                {"position", Json::array({0, level.cameraMin.y + 4.2f, 0})},
-                {"components", Json::array({Json{{"type", "SpriteRenderer"},
-                                                 {"sprite", level.backdrop.far},
-                                                 {"sortingLayer", "Sky"},
-                                                 {"sortingOrder", 1},
-                                                 {"size", Point({5.8f, 3.2f})},
-                                                 {"pivot", Point({0.5f, 0})}}})}};
-}
-
 }  // namespace
 
 std::string HoldName(const std::string& id) { return "Hold_" + id; }
 
 Json Describe(const LevelFile& level) {
     Json children = Json::array();
-    if (!level.backdrop.far.empty()) children.push_back(FarEntry(level));
     children.push_back(WallEntry(level));
     children.push_back(BoundsEntry(level));
     for (size_t k = 0; k < level.ground.size(); ++k) children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));

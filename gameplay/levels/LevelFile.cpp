@@ -44,7 +44,6 @@ void BackdropSpec::Fields(Engine::FieldVisitor& f) {
     f("sky", sky);
     f("wall", wall);
     f("wallTint", wallTint);
-    f("far", far);
 }
 
 void LevelFile::Fields(Engine::FieldVisitor& f) {

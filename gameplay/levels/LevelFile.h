@@ -61,10 +61,8 @@ struct BackdropSpec {
     std::string sky = "art/sky.png";
     /// Tiled over the rock face.
     std::string wall = "art/rock_wall.png";
-    /// Tint of the rock face ("#rrggbb").
+    /// Tint of the rock face ("#rrggbb"): white keeps the picture, darker shades it.
     std::string wallTint = "#FFFFFF";
-    /// Drawn near the top of the sky: far ridges or clouds; may be empty.
-    std::string far;
     void Fields(Engine::FieldVisitor& f);
 };
 

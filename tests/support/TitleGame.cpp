@@ -12,6 +12,7 @@ namespace TestSupport {
 
 void TitleGame::SetUp() {
     HeadlessGame::SetUp();
+    if (!UseOwnLevelTable()) return OpenWindow();
     Engine::Json levels = Engine::Json::array();
     for (int i = 0; i < LevelCount; ++i)
         levels.push_back({{"levelScene", {{"sceneName", "ClimbTest"}, {"scenePath", "scenes/ClimbTest.json"}, {"buildIndex", -1}}},
@@ -19,12 +20,21 @@ void TitleGame::SetUp() {
                           {"moveFor3Stars", 0}});
     WriteFile(dir.File("tables/levels.json"), Engine::Json{{"levels", levels}}.dump());
     Engine::Assets::AddRoot(dir.Path());
+    OpenWindow();
+}
+
+void TitleGame::OpenWindow() {
     std::string error;
     window = Engine::Window::Open(true, Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight, &error);
     ASSERT_TRUE(window) << error;
     Engine::Renderer* r = Engine::Renderer::Create(*window, Engine::RenderBackend::Software);
     ASSERT_NE(r, nullptr);
     r->SetDrawOnDemand(true);
+}
+
+void TitleGame::Restart() {
+    ResetEngine(dir.Path());
+    Engine::Assets::AddRoot(dir.Path());
 }
 
 void TitleGame::TearDown() {

@@ -22,7 +22,12 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    /// False plays with the game's own level table instead.
+    virtual bool UseOwnLevelTable() const { return true; }
 
+    /// A new start of the game in the same data folder (the engine reset, the tests' level table
+    /// kept).
+    void Restart();
     /// Writes the save of a player who has finished the tutorial (and `unlockedLevels`).
     void WriteReturningPlayer(int unlockedLevels = 0, int musicVolume = 0);
     /// Boots the splash and runs until `scene` is active and the transition screen has gone.
@@ -57,6 +62,9 @@ protected:
     Vintrel::PlayerData SavedPlayer() const;
 
     std::unique_ptr<Engine::Window> window;
+
+private:
+    void OpenWindow();
 };
 
 }  // namespace TestSupport

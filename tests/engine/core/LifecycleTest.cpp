@@ -139,4 +139,32 @@ TEST_F(LifecycleTest, TransformHierarchyComposesPositionRotationAndScale) {
     EXPECT_NEAR(child->transform().rotation(), 90, 1e-5);
 }
 
+class ChainLink : public Component {
+public:
+    GameObject* next = nullptr;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+        ++*destroyed;
+        if (next) Destroy(next);
+    }
+};
+
+TEST_F(LifecycleTest, EveryObjectOfADestroyChainGetsItsCallbacks) {
+    // Each OnDestroy destroys an object created before it, so every link needs a new pass.
+    Scene& s = NewScene();
+    constexpr int Links = 12;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < Links; ++i) objects.push_back(s.CreateObject("Link" + std::to_string(i)));
+    int destroyed = 0;
+    for (int i = 0; i < Links; ++i) {
+        ChainLink* l = objects[i]->AddComponent<ChainLink>();
+        l->destroyed = &destroyed;
+        l->next = i > 0 ? objects[i - 1] : nullptr;
+    }
+    Destroy(objects.back());
+    StepFrames(1);
+    EXPECT_EQ(destroyed, Links);
+    EXPECT_TRUE(s.Objects().empty());
+}
+
 }  // namespace

@@ -111,4 +111,84 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsCleanly) {
     EXPECT_EQ(after, 0);
 }
 
+TEST_F(RoutineTest, StoppingAParentAlsoStopsTheChildItAwaits) {
+    // The child writes through a pointer into the parent's frame: it must die with that frame.
+    auto child = [](int* slot) -> Routine {
+        co_await WaitForSeconds(0.2f);
+        *slot = 2;
+    };
+    int resumedAfterChild = 0;
+    auto parent = [child](int* after) -> Routine {
+        int local = 1;
+        co_await child(&local);
+        *after = local;
+    };
+    for (bool stopAll : {false, true}) {
+        Host* h = MakeHost();
+        resumedAfterChild = 0;
+        RoutineHandle p = h->StartRoutine(parent(&resumedAfterChild));
+        StepSeconds(0.05);
+        if (stopAll) h->StopAllRoutines();
+        else h->StopRoutine(p);
+        EXPECT_TRUE(h->Routines().Empty()) << (stopAll ? "StopAll" : "Stop") << ": the child went with its parent";
+        StepSeconds(0.5);
+        EXPECT_EQ(resumedAfterChild, 0);
+    }
+}
+
+TEST_F(RoutineTest, ChildOfAFinishedParentChainRunsToTheEnd) {
+    // Nested children: a grandchild ends, then the child, then the parent resumes.
+    std::vector<int> order;
+    auto grandchild = [](std::vector<int>* o) -> Routine {
+        co_await NextFrame();
+        o->push_back(1);
+    };
+    auto child = [grandchild](std::vector<int>* o) -> Routine {
+        co_await grandchild(o);
+        o->push_back(2);
+    };
+    auto parent = [child](std::vector<int>* o) -> Routine {
+        co_await child(o);
+        o->push_back(3);
+    };
+    Host* h = MakeHost();
+    h->StartRoutine(parent(&order));
+    StepFrames(5);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(h->Routines().Empty());
+}
+
+class Destroyer : public Component {
+public:
+    GameObject* victim = nullptr;
+    bool inRoutine = false;
+    void Update() override {
+        if (victim && !inRoutine) Destroy(std::exchange(victim, nullptr));
+    }
+};
+
+TEST_F(RoutineTest, RoutineOfAnObjectDestroyedEarlierInTheFrameDoesNotResume) {
+    // The destroyer comes first, so its Update (or routine) runs before the victim's routine.
+    for (bool fromRoutine : {false, true}) {
+        Scene& s = NewScene();
+        Destroyer* d = s.CreateObject("Destroyer")->AddComponent<Destroyer>();
+        GameObject* victim = s.CreateObject("Victim");
+        Host* h = victim->AddComponent<Host>();
+        int flag = 0;
+        h->StartRoutine(SetAfter(NextFrame(), &flag));
+        if (fromRoutine) {
+            d->inRoutine = true;
+            auto kill = [](GameObject* v) -> Routine {
+                co_await NextFrame();
+                Destroy(v);
+            };
+            d->StartRoutine(kill(victim));
+        } else {
+            d->victim = victim;
+        }
+        StepFrames(1);
+        EXPECT_EQ(flag, 0) << (fromRoutine ? "destroyed by a routine" : "destroyed in Update");
+    }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneLoader.h"
@@ -133,6 +136,73 @@ TEST_F(SceneLoadTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTree) {
     EXPECT_EQ(cl->peer.Get(), copyKid->GetComponent<Linker>());
     EXPECT_EQ(copyKid->GetComponent<Linker>()->target.Get(), outside) << "outside the tree: the same object";
     EXPECT_NE(copy, root);
+}
+
+TEST_F(SceneLoadTest, InstantiateRemapsTransformReferencesInsideTheTree) {
+    Scene& s = NewScene();
+    GameObject* root = s.CreateObject("Root");
+    GameObject* kid = s.CreateObject("Kid", &root->transform());
+    Linker* rl = root->AddComponent<Linker>();
+    rl->targetTransform = &kid->transform();
+    GameObject* copy = Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    Transform* copyKid = copy->transform().Find("Kid");
+    ASSERT_NE(copyKid, nullptr);
+    EXPECT_EQ(copy->GetComponent<Linker>()->targetTransform.Get(), copyKid);
+    EXPECT_EQ(rl->targetTransform.Get(), &kid->transform()) << "the original keeps its own";
+}
+
+struct Anchor {
+    Ref<GameObject> at;
+    float weight = 0;
+    void Fields(FieldVisitor& f) {
+        f("at", at);
+        f("weight", weight);
+    }
+};
+
+class OptionalHolder : public Component {
+public:
+    std::optional<Anchor> anchor;
+    void Fields(FieldVisitor& f) override { f("anchor", anchor); }
+};
+const Registrar<OptionalHolder> optionalRegistrar("TestOptionalHolder");
+
+TEST_F(SceneLoadTest, ReferenceInsideAnOptionalRecordResolves) {
+    Write("scenes/Opt.json", R"({"objects":[
+        {"name":"H","components":[{"type":"TestOptionalHolder","anchor":{"at":"/T","weight":2}}]},
+        {"name":"T"}]})");
+    ASSERT_TRUE(Scenes().LoadScene("Opt"));
+    Scene* s = Scenes().GetActiveScene();
+    OptionalHolder* h = s->Find("H")->GetComponent<OptionalHolder>();
+    ASSERT_TRUE(h && h->anchor);
+    EXPECT_EQ(h->anchor->weight, 2);
+    EXPECT_EQ(h->anchor->at.Get(), s->Find("T"));
+}
+
+TEST_F(SceneLoadTest, FailedBuildLeavesNoHalfBuiltObjects) {
+    // The missing template sits deep in the tree, after its parents were created.
+    Write("templates/Broken.json", R"({"name":"Broken","children":[{"name":"Part","children":[
+        {"name":"Deep","template":"templates/Missing.json"}]}]})");
+    const Json entry = Json::parse(R"({"name":"Entry","children":[{"name":"Inner","template":"templates/Broken.json"}]})");
+    struct Case {
+        const char* what;
+        std::function<GameObject*(Scene&)> build;
+    };
+    const Case cases[] = {
+        {"BuildEntry", [&](Scene& s) { return SceneLoader::BuildEntry(entry, s, nullptr); }},
+        {"InstantiateTemplate", [](Scene& s) { return SceneLoader::InstantiateTemplate("templates/Broken.json", s, nullptr); }},
+        {"Instantiate under a parent", [](Scene& s) {
+             return Instantiate(Prefab{"templates/Broken.json"}, &s.CreateObject("Holder")->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        Scene& s = NewScene();
+        EXPECT_EQ(c.build(s), nullptr) << c.what;
+        StepFrames(1);
+        for (const char* name : {"Entry", "Inner", "Broken", "Part", "Deep"})
+            EXPECT_EQ(s.Find(name), nullptr) << c.what << " left " << name;
+    }
 }
 
 }  // namespace

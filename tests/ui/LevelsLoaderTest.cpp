@@ -1,0 +1,190 @@
+// Level select: one button per level plus "Coming soon!", locked and open looks, starting a
+// level (and its load time in the trace), the locked tip, the tabs and the badminton buttons.
+#include "ui/LevelsLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Trace.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "ui/LevelHolder.h"
+#include "ui/PopUp.h"
+#include "ui/ToggleButton.h"
+#include "support/TitleGame.h"
+#include "support/UIBuilder.h"
+
+namespace {
+
+using Vintrel::GameManager;
+
+class LevelsLoaderTest : public TestSupport::TitleGame {
+protected:
+    /// Starts as a returning player and opens level select with the Play button.
+    void OpenLevelSelect(int unlockedLevels) {
+        WriteReturningPlayer(unlockedLevels);
+        ASSERT_TRUE(BootInto("Title"));
+        ASSERT_TRUE(Click("PlayBtn"));
+        StepSeconds(0.35);
+        ASSERT_TRUE(ActiveInHierarchy("LevelSelect"));
+    }
+    bool ShownOpen(const std::string& button) const {
+        auto* holder = FindComponent<Vintrel::LevelHolder>(button);
+        return holder && holder->levelIcon && holder->levelIcon->sprite == holder->unlockedSprite;
+    }
+    std::string Caption(const std::string& button) const {
+        return Find(button)->transform().GetChild(1)->gameObject().GetComponent<Engine::Text>()->text;
+    }
+    size_t SceneLoadsStarted() const { return TraceOf("scene_load").size(); }
+};
+
+TEST_F(LevelsLoaderTest, EveryLevelGetsAButtonAndTheLastOneIsComingSoon) {
+    OpenLevelSelect(0);
+    Engine::GameObject* content = Find("Content");
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->transform().Children().size(), static_cast<size_t>(LevelCount + 1));
+    for (int i = 0; i < LevelCount; ++i) EXPECT_EQ(Caption("Level" + std::to_string(i + 1)), "Level " + std::to_string(i + 1));
+    EXPECT_EQ(Caption("ComingSoon"), "Coming soon!");
+    EXPECT_TRUE(ShownOpen("ComingSoon"));
+}
+
+TEST_F(LevelsLoaderTest, ALevelIsOpenExactlyWhenItsIndexIsAtMostTheUnlockedLevels) {
+    const struct {
+        int unlocked;
+        bool open[3];
+    } cases[] = {{0, {true, false, false}}, {1, {true, true, false}}, {2, {true, true, true}}, {9, {true, true, true}}};
+    for (auto c : cases) {
+        SCOPED_TRACE("UnlockedLevels " + std::to_string(c.unlocked));
+        Restart();
+        OpenLevelSelect(c.unlocked);
+        for (int i = 0; i < LevelCount; ++i) {
+            std::string name = "Level" + std::to_string(i + 1);
+            EXPECT_EQ(ShownOpen(name), c.open[i]) << name;
+            auto* holder = FindComponent<Vintrel::LevelHolder>(name);
+            EXPECT_EQ(holder->levelIcon->color, c.open[i] ? holder->unlockedColor : holder->lockedColor) << name;
+        }
+    }
+}
+
+TEST_F(LevelsLoaderTest, PressingPlayThenLevelOneLoadsItAndTracesItsLoadTime) {
+    OpenLevelSelect(0);
+    ASSERT_TRUE(Click("Level1"));
+    ASSERT_TRUE(RunUntilScene("ClimbTest", 6));
+    StepFrames(2);
+    ASSERT_TRUE(GameManager::i->currentLevelInfo);
+    EXPECT_EQ(GameManager::i->currentLevelInfo->levelIndex, 0);
+    EXPECT_EQ(GameManager::i->gameMode, Vintrel::GameMode::LevelMode);
+    auto ready = TraceOf("level_ready");
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0]["name"], "ClimbTest");
+    EXPECT_GT(ready[0]["load_ms"].get<double>(), 0.0);
+    // Written on the level's first frame, after the scene became active.
+    auto scenes = TraceOf("scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_GT(ready[0]["t"].get<double>(), scenes.back()["t"].get<double>());
+}
+
+TEST_F(LevelsLoaderTest, ALevelCompletedForLevelOneOpensLevelTwoBackInTheTitle) {
+    OpenLevelSelect(0);
+    EXPECT_FALSE(ShownOpen("Level2"));
+    // What the level manager does when the first level is won.
+    GameManager::i->LevelCompleted(GameManager::i->levelsDetails->levels[0]);
+    EXPECT_EQ(GameManager::i->data.UnlockedLevels, 1);
+    EXPECT_EQ(SavedPlayer().UnlockedLevels, 1);
+    GameManager::i->LoadScene(GameManager::i->titleScene, false, 0, true);
+    ASSERT_TRUE(RunUntilReloaded("Title"));
+    ASSERT_TRUE(Click("PlayBtn"));
+    StepSeconds(0.35);
+    EXPECT_TRUE(ShownOpen("Level2"));
+    EXPECT_FALSE(ShownOpen("Level3"));
+    ASSERT_TRUE(Click("Level2"));
+    ASSERT_TRUE(RunUntilScene("ClimbTest", 6));
+    EXPECT_EQ(GameManager::i->currentLevelInfo->levelIndex, 1);
+}
+
+TEST_F(LevelsLoaderTest, ALockedLevelShowsTheTipLevelLockedAndLoadsNothing) {
+    OpenLevelSelect(0);
+    size_t loads = SceneLoadsStarted();
+    ASSERT_TRUE(Click("Level3"));
+    StepSeconds(0.6);
+    EXPECT_TRUE(ActiveInHierarchy("Banner"));
+    EXPECT_NE(FindComponent<Engine::Text>("Text")->text.find("Level Locked"), std::string::npos);
+    StepSeconds(3);
+    EXPECT_EQ(SceneLoadsStarted(), loads);
+    EXPECT_EQ(ActiveScene(), "Title");
+    EXPECT_FALSE(GameManager::i->currentLevelInfo);
+}
+
+TEST_F(LevelsLoaderTest, ComingSoonShowsTheHelloPopUpWithoutButtons) {
+    OpenLevelSelect(0);
+    // The last button is off to the right: drag the row left first, as a finger would.
+    std::optional<Engine::Vec2> at = Engine::EventSystem::LocateElement("Scroll");
+    ASSERT_TRUE(at);
+    TestSupport::Pointer::Press(*at);
+    for (int i = 1; i <= 20; ++i) TestSupport::Pointer::MoveTo(*at - Engine::Vec2{12.0f * i, 0});
+    TestSupport::Pointer::Release(*at - Engine::Vec2{240, 0});
+    StepSeconds(1);
+    EXPECT_GT(FindComponent<Engine::ScrollRect>("Scroll")->horizontalNormalizedPosition(), 0.9f);
+    ASSERT_TRUE(Click("ComingSoon"));
+    StepSeconds(0.6);
+    ASSERT_NE(Vintrel::PopUp::i, nullptr);
+    EXPECT_TRUE(Vintrel::PopUp::i->IsShown());
+    EXPECT_EQ(Vintrel::PopUp::i->HeadingText->text, "Hello");
+    EXPECT_EQ(Vintrel::PopUp::i->InfoTxt->text, "Thanks for your interest more level will be coming soon!");
+    EXPECT_FALSE(Vintrel::PopUp::i->YesBtn->gameObject().activeSelf());
+    EXPECT_FALSE(Vintrel::PopUp::i->NoBtn->gameObject().activeSelf());
+}
+
+TEST_F(LevelsLoaderTest, TheTabsSwitchContentAndColoursAndTheHardButtonStartsHardBadmintonInLandscape) {
+    OpenLevelSelect(0);
+    auto* levelsTab = FindComponent<Vintrel::ToggleButton>("LevelsTab");
+    auto* tennisTab = FindComponent<Vintrel::ToggleButton>("TennisTab");
+    EXPECT_EQ(levelsTab->categoryTxt->text, "Levels");
+    EXPECT_EQ(tennisTab->categoryTxt->text, "Tennis");
+    EXPECT_TRUE(levelsTab->IsShownActive());
+    EXPECT_FALSE(tennisTab->IsShownActive());
+    EXPECT_TRUE(ActiveInHierarchy("LevelMode"));
+    EXPECT_FALSE(ActiveInHierarchy("TennisMode"));
+
+    ASSERT_TRUE(Click("TennisTab"));
+    EXPECT_FALSE(levelsTab->IsShownActive());
+    EXPECT_TRUE(tennisTab->IsShownActive());
+    EXPECT_FALSE(ActiveInHierarchy("LevelMode"));
+    EXPECT_TRUE(ActiveInHierarchy("TennisMode"));
+    ASSERT_TRUE(Click("LevelsTab"));
+    EXPECT_TRUE(ActiveInHierarchy("LevelMode"));
+    ASSERT_TRUE(Click("TennisTab"));
+
+    ASSERT_TRUE(Click("HardBtn"));
+    EXPECT_EQ(GameManager::i->gameMode, Vintrel::GameMode::Badminton);
+    EXPECT_EQ(GameManager::i->currentDifficulty, Vintrel::Difficulty::Hard);
+    Engine::Screen::Orientation asked;
+    ASSERT_TRUE(Engine::Screen::TakeOrientationRequest(asked));
+    EXPECT_EQ(asked, Engine::Screen::Orientation::Landscape);
+    ASSERT_TRUE(RunUntilScene("Badminton", 6));
+
+    // Back from the match, level select opens on the badminton tab.
+    GameManager::i->ExitFromLevel = true;
+    GameManager::i->LoadScene(GameManager::i->titleScene, false, 0, true);
+    ASSERT_TRUE(RunUntilReloaded("Title"));
+    EXPECT_TRUE(ActiveInHierarchy("TennisMode"));
+    EXPECT_TRUE(FindComponent<Vintrel::ToggleButton>("TennisTab")->IsShownActive());
+}
+
+TEST_F(LevelsLoaderTest, EachDifficultyButtonStartsItsOwnDifficulty) {
+    OpenLevelSelect(0);
+    auto* loader = FindComponent<Vintrel::LevelsLoader>("LevelSelect");
+    ASSERT_EQ(loader->tennisDifficultLevels.size(), 3u);
+    const char* buttons[] = {"EasyBtn", "MediumBtn", "HardBtn"};
+    ASSERT_TRUE(Click("TennisTab"));
+    for (int k = 0; k < 3; ++k) {
+        loader->tennisDifficultLevels[static_cast<size_t>(k)]->Press();
+        EXPECT_EQ(static_cast<int>(GameManager::i->currentDifficulty), k) << buttons[k];
+        EXPECT_EQ(loader->tennisDifficultLevels[static_cast<size_t>(k)]->gameObject().name, buttons[k]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "ui/VideoPlayerHandler.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/platform/TestHooks.h"
+
+namespace Vintrel {
+
+VideoPlayerHandler* VideoPlayerHandler::i = nullptr;
+
+namespace {
+const Engine::Registrar<VideoPlayerHandler> registrar("VideoPlayerHandler");
+const bool resetHook = Engine::TestHooks::Add([] { VideoPlayerHandler::i = nullptr; });
+}  // namespace
+
+void VideoPlayerHandler::Fields(Engine::FieldVisitor& f) {
+    f("videoPlayer", videoPlayer);
+    f("streamingAssetsPath", streamingAssetsPath);
+}
+
+void VideoPlayerHandler::Init() {
+    if (i) return;
+    i = this;
+    if (!videoPlayer) return;
+    videoPlayer->SetUrl(streamingAssetsPath + "/Tutorial.mp4");
+    videoPlayer->Prepare();
+}
+
+void VideoPlayerHandler::OnDestroy() {
+    if (i == this) i = nullptr;
+}
+
+}  // namespace Vintrel
