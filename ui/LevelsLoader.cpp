@@ -42,8 +42,8 @@ void LevelsLoader::Start() {
     if (tennisModeBtn) tennisModeBtn->Init("Tennis", false, 1, [this](int) { ShowTennisMode(); });
     for (size_t k = 0; k < tennisDifficultLevels.size(); ++k) {
         int difficulty = static_cast<int>(k);
-        StaticFunctions::CreateButton(tennisDifficultLevels[k].Get(), [this, difficulty] { StartTennisMode(difficulty); },
-                                      true);
+        StaticFunctions::CreateButton(
+            tennisDifficultLevels[k].Get(), [this, difficulty] { StartTennisMode(difficulty); }, true);
     }
 
     size_t count = levelsDetails->levels.size();
@@ -66,8 +66,10 @@ void LevelsLoader::Start() {
         holder->Init("Level " + std::to_string(i + 1), unlocked, [this, index] { LoadLevel(index); });
     }
 
-    if (gm->gameMode == GameMode::Badminton) ShowTennisMode();
-    else ShowLevels();
+    if (gm->gameMode == GameMode::Badminton)
+        ShowTennisMode();
+    else
+        ShowLevels();
 }
 
 void LevelsLoader::StartTennisMode(int difficulty) {

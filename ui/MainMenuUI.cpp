@@ -34,7 +34,8 @@ void MainMenuUI::Fields(Engine::FieldVisitor& f) {
 }
 
 void MainMenuUI::Awake() {
-    orientation = OrientationListener::Subscribe([this](bool landscape) { OrientationListener_OnChangedToLandscape(landscape); });
+    orientation =
+        OrientationListener::Subscribe([this](bool landscape) { OrientationListener_OnChangedToLandscape(landscape); });
 }
 
 void MainMenuUI::OnDestroy() { orientation.Disconnect(); }
@@ -46,7 +47,11 @@ void MainMenuUI::OrientationListener_OnChangedToLandscape(bool landscape) {
 void MainMenuUI::ScrollLevelsSoon() {
     Engine::Ref<LevelsLoader> loader = levelsLoader;
     StaticFunctions::DelayExecute(
-        this, [loader] { if (loader) loader->Test(); }, ScrollDelay, false);
+        this,
+        [loader] {
+            if (loader) loader->Test();
+        },
+        ScrollDelay, false);
 }
 
 void MainMenuUI::Start() {
@@ -69,12 +74,17 @@ void MainMenuUI::Start() {
             OpenLayout(levelCanvasGroup.Get());
         },
         true);
-    StaticFunctions::CreateButton(settingsBtn.Get(), [this] { OpenLayout(settingCanvasGroup.Get()); }, true);
-    StaticFunctions::CreateButton(shopBtn.Get(), [this] { OpenLayout(shopCanvasGroup.Get()); }, true);
-    StaticFunctions::CreateButton(levelCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
-    StaticFunctions::CreateButton(settingsCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
+    StaticFunctions::CreateButton(
+        settingsBtn.Get(), [this] { OpenLayout(settingCanvasGroup.Get()); }, true);
+    StaticFunctions::CreateButton(
+        shopBtn.Get(), [this] { OpenLayout(shopCanvasGroup.Get()); }, true);
+    StaticFunctions::CreateButton(
+        levelCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
+    StaticFunctions::CreateButton(
+        settingsCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
     // Once the shop exists this resets it to its first category before going back.
-    StaticFunctions::CreateButton(shopCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
+    StaticFunctions::CreateButton(
+        shopCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
 }
 
 void MainMenuUI::OpenMainMenu() {

@@ -27,7 +27,7 @@ void SettingManager::Start() {
     }
 }
 
-void SettingManager::BindVolume(Engine::Slider* slider, const char* parameter, int PlayerData::* volume) {
+void SettingManager::BindVolume(Engine::Slider* slider, const char* parameter, int PlayerData::*volume) {
     Engine::AudioMixer& mixer = Engine::MasterMixer();
     mixer.SetFloat(parameter, static_cast<float>(playerData->*volume));
     if (!slider) return;

@@ -31,7 +31,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    void BindVolume(Engine::Slider* slider, const char* parameter, int PlayerData::* volume);
+    void BindVolume(Engine::Slider* slider, const char* parameter, int PlayerData::*volume);
     PlayerData* playerData = nullptr;
 };
 

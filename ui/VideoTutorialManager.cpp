@@ -52,9 +52,12 @@ bool VideoTutorialManager::IsOpen() const { return tint && tint->gameObject().ac
 void VideoTutorialManager::Awake() {
     SetActive(loadingImage, true);
     SetActive(videoImage, false);
-    StaticFunctions::CreateButton(nextBtn.Get(), [this] { GoToNextStep(); }, true);
-    StaticFunctions::CreateButton(closeBtn.Get(), [this] { EndTutorial(); }, true);
-    StaticFunctions::CreateButton(openBtn.Get(), [this] { StartTutorial(); }, true);
+    StaticFunctions::CreateButton(
+        nextBtn.Get(), [this] { GoToNextStep(); }, true);
+    StaticFunctions::CreateButton(
+        closeBtn.Get(), [this] { EndTutorial(); }, true);
+    StaticFunctions::CreateButton(
+        openBtn.Get(), [this] { StartTutorial(); }, true);
 }
 
 void VideoTutorialManager::Start() {

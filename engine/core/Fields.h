@@ -186,9 +186,9 @@ public:
             if (j.is_null()) {
                 value.reset();
             } else {
-                typename T::value_type inner{};
-                Decode(j, inner);
-                value = std::move(inner);
+                // In place, like vector elements: a reference inside is assigned later through its address.
+                value.emplace();
+                Decode(j, *value);
             }
         } else if constexpr (IsStringMap<T>::value) {
             T out;

@@ -71,6 +71,7 @@ void GameObject::RefreshComponent(Component& c, bool objectActive) {
     if (objectActive && !c.awoken) {
         c.awoken = true;
         c.Awake();
+        objectActive = activeInHierarchy();  // Awake may switch its own object off
     }
     bool should = objectActive && c.enabledSelf && !destroying && !c.IsDestroying();
     if (should && !c.live) {
@@ -84,9 +85,9 @@ void GameObject::RefreshComponent(Component& c, bool objectActive) {
 }
 
 void GameObject::RefreshLifecycle() {
-    bool act = activeInHierarchy();
-    // Index loops: handlers may add components or children.
-    for (size_t i = 0; i < components.size(); ++i) RefreshComponent(*components[i], act);
+    // Index loops: handlers may add components or children. The active flag is read for each
+    // component, since an earlier one's Awake or OnEnable may have switched the object off.
+    for (size_t i = 0; i < components.size(); ++i) RefreshComponent(*components[i], activeInHierarchy());
     auto kids = transformComponent->Children();
     for (Transform* child : kids) child->gameObject().RefreshLifecycle();
 }

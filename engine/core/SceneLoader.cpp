@@ -142,6 +142,9 @@ GameObject* BuildObject(const Json& def, Scene& scene, Transform* parent, Resolv
         go = scene.CreateObject(def.value("name", "GameObject"), parent);
         ApplyObjectFields(*go, def);
         RecordId(res, def, go->Id());
+        // A copy's references to a transform inside the tree point to the copy's transform.
+        if (auto it = def.find("$transform"); it != def.end() && it->is_string())
+            res.remap[Resolver::Key(Resolver::ParseId(it->get<std::string>()))] = go->transform().Id();
         if (auto c = def.find("components"); c != def.end()) ApplyComponents(*go, *c, res, false);
     }
     if (auto ch = def.find("children"); ch != def.end())
@@ -169,15 +172,23 @@ GameObject* BuildTemplateTree(const std::string& path, Scene& scene, Transform* 
     return go;
 }
 
-void RemoveTree(Scene& scene, GameObject* go) {
-    Scenes().Destroy(go);
-    (void)scene;
+/// Where a build under `parent` puts its objects: children live in their parent's scene.
+Scene& TargetScene(Scene& scene, Transform* parent) {
+    Scene* s = parent ? parent->gameObject().scene() : nullptr;
+    return s ? *s : scene;
+}
+
+/// A failed build throws midway: every object it made since `before` goes (none has awoken).
+void RemoveTree(Scene& target, size_t before) {
+    const auto& objects = target.Objects();
+    for (size_t i = before; i < objects.size(); ++i) Scenes().Destroy(objects[i].get());
 }
 
 Json Serialize(GameObject& go, Resolver& res) {
     Json def = Json::object();
     def["name"] = go.name;
     def["$id"] = res.Write(go.Id());
+    if (res.writeIds) def["$transform"] = res.Write(go.transform().Id());
     def["tag"] = go.tag;
     def["layer"] = go.layer();
     def["active"] = go.activeSelf();
@@ -223,13 +234,15 @@ bool BuildScene(Scene& scene, const Json& file, std::string* error) {
 GameObject* BuildEntry(const Json& entry, Scene& scene, Transform* parent) {
     Resolver res(scene, nullptr);
     GameObject* go = nullptr;
+    Scene& target = TargetScene(scene, parent);
+    size_t before = target.Objects().size();
     try {
         Lifecycle::Suspend hold;
         go = BuildObject(entry, scene, parent, res, 0);
         res.Resolve();
     } catch (const std::exception& e) {
         Console::Error(std::string("cannot build ") + entry.value("name", "an object") + ": " + e.what());
-        if (go) RemoveTree(scene, go);
+        RemoveTree(target, before);
         return nullptr;
     }
     go->RefreshLifecycle();
@@ -238,11 +251,14 @@ GameObject* BuildEntry(const Json& entry, Scene& scene, Transform* parent) {
 
 GameObject* InstantiateTemplate(const std::string& path, Scene& scene, Transform* parent) {
     GameObject* go = nullptr;
+    Scene& target = TargetScene(scene, parent);
+    size_t before = target.Objects().size();
     try {
         Lifecycle::Suspend hold;
         go = BuildTemplateTree(path, scene, parent, 0);
     } catch (const std::exception& e) {
         Console::Error(std::string("cannot instantiate ") + path + ": " + e.what());
+        RemoveTree(target, before);
         return nullptr;
     }
     go->RefreshLifecycle();
@@ -255,13 +271,15 @@ GameObject* Clone(GameObject& original, Scene& scene, Transform* parent) {
     Json def = Serialize(original, writer);
     Resolver reader(scene, nullptr);
     GameObject* go = nullptr;
+    Scene& target = TargetScene(scene, parent);
+    size_t before = target.Objects().size();
     try {
         Lifecycle::Suspend hold;
         go = BuildObject(def, scene, parent, reader, 0);
         reader.Resolve();
     } catch (const std::exception& e) {
         Console::Error("cannot copy " + original.name + ": " + e.what());
-        if (go) RemoveTree(scene, go);
+        RemoveTree(target, before);
         return nullptr;
     }
     go->RefreshLifecycle();

@@ -104,10 +104,11 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return fail("--seed needs a whole number, got " + v);
             o.seed = s;
         } else if (a == "--seconds") {
-            if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0) return fail("--seconds needs a number >= 0");
+            // Written as !(in range) so that "nan", which fails every comparison, is refused too.
+            if (!value(v) || !ParseDouble(v, o.seconds) || !(o.seconds >= 0)) return fail("--seconds needs a number >= 0");
         } else if (a == "--frame-dt") {
             double dt;
-            if (!value(v) || !ParseDouble(v, dt) || dt <= 0 || dt > 0.25) return fail("--frame-dt needs a number in (0, 0.25]");
+            if (!value(v) || !ParseDouble(v, dt) || !(dt > 0 && dt <= 0.25)) return fail("--frame-dt needs a number in (0, 0.25]");
             o.frameDt = static_cast<float>(dt);
         } else if (a.rfind("--", 0) == 0 && GameOptions().count(a.substr(2))) {
             if (GameOptions()[a.substr(2)].valueName.empty()) {

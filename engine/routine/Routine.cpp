@@ -1,6 +1,7 @@
 #include "engine/routine/Routine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/time/Clock.h"
 
@@ -47,6 +48,15 @@ RoutineHandle RoutineRunner::Start(Routine routine) {
     return {id};
 }
 
+RoutineHandle RoutineRunner::StartChild(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint64_t id = nextId++;
+    entries.push_back({id, h, false, resuming});
+    Resume(entries.back());
+    return {id};
+}
+
 bool RoutineRunner::Ready(const WaitState& w) const {
     const Clock& c = Time();
     if (w.kind != WaitState::Kind::Child && c.FrameCount() <= w.afterFrame) return false;
@@ -66,11 +76,13 @@ void RoutineRunner::Resume(Entry& entry) {
     uint64_t id = entry.id;
     Routine::Handle h = entry.handle;
     RoutineRunner* previous = currentRunner;
+    uint64_t previousId = std::exchange(resuming, id);
     currentRunner = this;
     ++depth;
     h.resume();
     --depth;
     currentRunner = previous;
+    resuming = previousId;
     auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
     if (it != entries.end() && h.done()) it->stopped = true;
     if (depth == 0) Compact();
@@ -91,6 +103,15 @@ void RoutineRunner::Tick() {
 void RoutineRunner::Stop(RoutineHandle h) {
     for (auto& e : entries)
         if (e.id == h.id) e.stopped = true;
+    // A child awaited by a stopped routine goes too: it may point into its parent's frame.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& e : entries) {
+            if (e.stopped || !e.parent) continue;
+            auto p = std::find_if(entries.begin(), entries.end(), [&](const Entry& x) { return x.id == e.parent; });
+            if (p != entries.end() && p->stopped) e.stopped = more = true;
+        }
+    }
     if (depth == 0) Compact();
 }
 

@@ -92,6 +92,8 @@ public:
     ~RoutineRunner() { StopAll(); }
 
     RoutineHandle Start(Routine routine);
+    /// Starts a routine that the routine resuming now awaits; stopping that one stops it too.
+    RoutineHandle StartChild(Routine routine);
     void Stop(RoutineHandle h);
     void StopAll();
     bool IsRunning(RoutineHandle h) const;
@@ -107,6 +109,7 @@ private:
         uint64_t id;
         Routine::Handle handle;
         bool stopped = false;
+        uint64_t parent = 0;  // the routine that awaits this one
     };
     bool Ready(const WaitState& w) const;
     void Resume(Entry& e);
@@ -114,7 +117,8 @@ private:
 
     std::vector<Entry> entries;
     uint64_t nextId = 1;
-    int depth = 0;  // >0 while a routine of this runner runs
+    uint64_t resuming = 0;  // id of the routine of this runner running now
+    int depth = 0;          // >0 while a routine of this runner runs
 };
 
 template <class P>
@@ -124,7 +128,7 @@ void ChildAwaiter::await_suspend(std::coroutine_handle<P> parent) {
     w.kind = WaitState::Kind::Child;
     w.childDone = child.RawHandle().promise().done;
     RoutineRunner* runner = RoutineRunner::Current();
-    if (runner) runner->Start(std::move(child));
+    if (runner) runner->StartChild(std::move(child));
 }
 
 // --- Awaiters ------------------------------------------------------------------------------

@@ -63,8 +63,10 @@ void FrameLoop::Frame(float realDt) {
     StartPending();
     for (Component* c : scenes.LiveComponents())
         if (c->isActiveAndEnabled()) c->Update();
+    // Checked again per component: an earlier routine may have destroyed or deactivated this one's object.
     for (Component* c : scenes.ActiveObjectComponents())
-        if (!c->IsDestroying() && c->gameObject().activeInHierarchy()) c->Routines().Tick();
+        if (!c->IsDestroying() && !c->gameObject().IsDestroying() && c->gameObject().activeInHierarchy())
+            c->Routines().Tick();
     for (auto* s : snapshot) s->AfterRoutines();
     for (Component* c : scenes.LiveComponents())
         if (c->isActiveAndEnabled()) c->LateUpdate();

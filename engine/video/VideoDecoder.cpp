@@ -99,7 +99,8 @@ struct VideoDecoder::Impl {
         sws_scale(scaler, last->data, last->linesize, 0, last->height, dst, dstStride);
         size_t row = static_cast<size_t>(w) * 4;
         pixels.resize(row * h);
-        for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + row * y, scratch.data() + static_cast<size_t>(stride) * y, row);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(pixels.data() + row * y, scratch.data() + static_cast<size_t>(stride) * y, row);
         current = lastIndex;
         return true;
     }
@@ -143,8 +144,10 @@ bool VideoDecoder::Open(const std::string& file, std::string* error) {
     AVRational rate = av_guess_frame_rate(d.format, s, nullptr);
     if (rate.num > 0 && rate.den > 0) d.frameRate = rate;
     d.startPts = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-    if (s->duration != AV_NOPTS_VALUE && s->duration > 0) d.duration = static_cast<double>(s->duration) * av_q2d(s->time_base);
-    else if (d.format->duration > 0) d.duration = static_cast<double>(d.format->duration) / AV_TIME_BASE;
+    if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
+        d.duration = static_cast<double>(s->duration) * av_q2d(s->time_base);
+    else if (d.format->duration > 0)
+        d.duration = static_cast<double>(d.format->duration) / AV_TIME_BASE;
     d.frameCount = s->nb_frames > 0 ? s->nb_frames : std::llround(d.duration * av_q2d(d.frameRate));
     if (!d.DecodeNext() || !d.Convert()) return fail("cannot decode the first picture of " + file);
     if (d.frameCount <= 0) d.frameCount = 1;

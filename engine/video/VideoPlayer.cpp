@@ -63,8 +63,10 @@ void VideoPlayer::Prepare() { Open(); }
 
 void VideoPlayer::Play() {
     playRequested = true;
-    if (prepared) playing = true;
-    else Prepare();
+    if (prepared)
+        playing = true;
+    else
+        Prepare();
 }
 
 void VideoPlayer::Pause() {

@@ -15,9 +15,10 @@ void TitleGame::SetUp() {
     if (!UseOwnLevelTable()) return OpenWindow();
     Engine::Json levels = Engine::Json::array();
     for (int i = 0; i < LevelCount; ++i)
-        levels.push_back({{"levelScene", {{"sceneName", "ClimbTest"}, {"scenePath", "scenes/ClimbTest.json"}, {"buildIndex", -1}}},
-                          {"levelIndex", i},
-                          {"moveFor3Stars", 0}});
+        levels.push_back(
+            {{"levelScene", {{"sceneName", "ClimbTest"}, {"scenePath", "scenes/ClimbTest.json"}, {"buildIndex", -1}}},
+             {"levelIndex", i},
+             {"moveFor3Stars", 0}});
     WriteFile(dir.File("tables/levels.json"), Engine::Json{{"levels", levels}}.dump());
     Engine::Assets::AddRoot(dir.Path());
     OpenWindow();
@@ -54,8 +55,8 @@ void TitleGame::WriteReturningPlayer(int unlockedLevels, int musicVolume) {
 
 Vintrel::PlayerData TitleGame::SavedPlayer() const {
     Vintrel::PlayerData loaded;
-    Vintrel::SaveSystem::LoadData<Vintrel::PlayerData>(&loaded, "/game_data", "playerData.mm", [](Vintrel::PlayerData&) {},
-                                                      [] { ADD_FAILURE() << "no save file"; });
+    Vintrel::SaveSystem::LoadData<Vintrel::PlayerData>(
+        &loaded, "/game_data", "playerData.mm", [](Vintrel::PlayerData&) {}, [] { ADD_FAILURE() << "no save file"; });
     return loaded;
 }
 

@@ -1,7 +1,5 @@
 // Level select: one button per level plus "Coming soon!", locked and open looks, starting a
 // level (and its load time in the trace), the locked tip, the tabs and the badminton buttons.
-#include "ui/LevelsLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -11,11 +9,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "ui/LevelHolder.h"
-#include "ui/PopUp.h"
-#include "ui/ToggleButton.h"
 #include "support/TitleGame.h"
 #include "support/UIBuilder.h"
+#include "ui/LevelHolder.h"
+#include "ui/LevelsLoader.h"
+#include "ui/PopUp.h"
+#include "ui/ToggleButton.h"
 
 namespace {
 
@@ -46,7 +45,8 @@ TEST_F(LevelsLoaderTest, EveryLevelGetsAButtonAndTheLastOneIsComingSoon) {
     Engine::GameObject* content = Find("Content");
     ASSERT_NE(content, nullptr);
     ASSERT_EQ(content->transform().Children().size(), static_cast<size_t>(LevelCount + 1));
-    for (int i = 0; i < LevelCount; ++i) EXPECT_EQ(Caption("Level" + std::to_string(i + 1)), "Level " + std::to_string(i + 1));
+    for (int i = 0; i < LevelCount; ++i)
+        EXPECT_EQ(Caption("Level" + std::to_string(i + 1)), "Level " + std::to_string(i + 1));
     EXPECT_EQ(Caption("ComingSoon"), "Coming soon!");
     EXPECT_TRUE(ShownOpen("ComingSoon"));
 }

@@ -1,7 +1,5 @@
 // The title scene's layouts: start-up order of scenes, cross-fades, saving on the way back, the
 // orientation of the holder and the return from a level, all through real pointer input.
-#include "ui/MainMenuUI.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -14,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "support/TitleGame.h"
 #include "support/UIBuilder.h"
+#include "ui/MainMenuUI.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // Settings: the volume sliders in decibels with the silent rule, the mute switch and the hidden
 // vibration row, driven by real presses on the controls.
-#include "ui/SettingManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -11,6 +9,7 @@
 #include "engine/ui/Toggle.h"
 #include "support/TitleGame.h"
 #include "support/UIBuilder.h"
+#include "ui/SettingManager.h"
 #include "world/Vibration.h"
 
 namespace {
@@ -48,7 +47,7 @@ TEST_F(SettingManagerTest, ASliderBelowTheQuietestStepIsSilentAndStoresWholeDeci
     const struct {
         const char* slider;
         const char* parameter;
-        int Vintrel::PlayerData::* stored;
+        int Vintrel::PlayerData::*stored;
         float pressed, mixer;
         int record;
     } cases[] = {

@@ -31,8 +31,8 @@ protected:
         Engine::DataFolder::Set(data);
         Vintrel::PlayerData p;
         bool found = false;
-        Vintrel::SaveSystem::LoadData<Vintrel::PlayerData>(&p, "/game_data", "playerData.mm",
-                                                          [&](Vintrel::PlayerData&) { found = true; }, [] {});
+        Vintrel::SaveSystem::LoadData<Vintrel::PlayerData>(
+            &p, "/game_data", "playerData.mm", [&](Vintrel::PlayerData&) { found = true; }, [] {});
         EXPECT_TRUE(found);
         return p;
     }

@@ -31,7 +31,8 @@ TEST_F(TitleScreenshotTest, MainMenu) {
     ASSERT_TRUE(BootInto("Title"));
     Screenshot("title-main-menu");
     Engine::Rgba8 play = PixelOf("PlayBtn", 100, 0);
-    EXPECT_TRUE(IsEmber(play)) << "the Play button is an Ember button: " << int(play.r) << "," << int(play.g) << "," << int(play.b);
+    EXPECT_TRUE(IsEmber(play)) << "the Play button is an Ember button: " << int(play.r) << "," << int(play.g) << ","
+                               << int(play.b);
     EXPECT_TRUE(IsCream(PixelOf("SettingsBtn", 40, 0))) << "settings is a round Cream button";
 }
 

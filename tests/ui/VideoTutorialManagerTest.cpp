@@ -1,7 +1,5 @@
 // The video tutorial panel: steps that loop their window of the shared video, Next and Close,
 // the wait for preparation, and the first run's tutorial scene that opens it by itself.
-#include "ui/VideoTutorialManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -11,6 +9,7 @@
 #include "support/TitleGame.h"
 #include "support/UIBuilder.h"
 #include "ui/VideoPlayerHandler.h"
+#include "ui/VideoTutorialManager.h"
 
 namespace {
 
@@ -96,7 +95,8 @@ TEST_F(VideoTutorialManagerTest, APanelOpenedBeforeTheVideoIsPreparedWaitsThenIt
     handler->videoPlayer = player;
     handler->Init();
     persistent->SetActive(false);  // the player gets no frame: it stays unprepared
-    Engine::GameObject* panel = Engine::SceneLoader::InstantiateTemplate("templates/VideoTutorial.json", scene, nullptr);
+    Engine::GameObject* panel =
+        Engine::SceneLoader::InstantiateTemplate("templates/VideoTutorial.json", scene, nullptr);
     ASSERT_NE(panel, nullptr);
     auto* tutorial = panel->GetComponent<Vintrel::VideoTutorialManager>();
     StepFrames(1);

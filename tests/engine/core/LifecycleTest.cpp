@@ -167,4 +167,42 @@ TEST_F(LifecycleTest, EveryObjectOfADestroyChainGetsItsCallbacks) {
     EXPECT_TRUE(s.Objects().empty());
 }
 
+class SelfDeactivator : public Recorder {
+public:
+    bool inAwake = true;
+    void Awake() override {
+        Recorder::Awake();
+        if (inAwake) gameObject().SetActive(false);
+    }
+    void OnEnable() override {
+        Recorder::OnEnable();
+        if (!inAwake) gameObject().SetActive(false);
+    }
+};
+
+TEST_F(LifecycleTest, ObjectDeactivatedByItsOwnAwakeOrOnEnableEndsWithNothingEnabled) {
+    // The second component must not be enabled on the object the first one just switched off.
+    for (bool inAwake : {true, false}) {
+        Scene& s = NewScene();
+        GameObject* go = s.CreateObject("A");
+        go->SetActive(false);
+        auto* first = go->AddComponent<SelfDeactivator>();
+        first->label = "first";
+        first->inAwake = inAwake;
+        auto* second = go->AddComponent<Recorder>();
+        second->label = "second";
+        Take();
+        go->SetActive(true);
+        EXPECT_FALSE(go->activeSelf());
+        EXPECT_FALSE(first->isActiveAndEnabled()) << (inAwake ? "Awake" : "OnEnable");
+        EXPECT_FALSE(second->isActiveAndEnabled()) << (inAwake ? "Awake" : "OnEnable");
+        std::vector<std::string> expected =
+            inAwake ? std::vector<std::string>{"first.Awake"}
+                    : std::vector<std::string>{"first.Awake", "first.OnEnable", "first.OnDisable"};
+        EXPECT_EQ(Take(), expected) << (inAwake ? "Awake" : "OnEnable");
+        StepFrames(2);
+        EXPECT_TRUE(Take().empty()) << "no updates on an inactive object";
+    }
+}
+
 }  // namespace

@@ -10,7 +10,8 @@ bool MakeCountingClip(const std::string& file, int fps, double seconds, int w, i
     std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i \"nullsrc=s=" + std::to_string(w) + "x" +
                       std::to_string(h) + ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
                       ",format=yuv420p,geq=lum='N*8':cb=128:cr=128\" -c:v libx264 -preset veryfast -qp 0 "
-                      "-pix_fmt yuv420p -g " + std::to_string(fps) + " '" + file + "'";
+                      "-pix_fmt yuv420p -g " +
+                      std::to_string(fps) + " '" + file + "'";
     return std::system(cmd.c_str()) == 0;
 }
 

@@ -1,11 +1,10 @@
 // The decoder reads the right picture for any frame asked for, in any order.
-#include "engine/video/VideoDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/video/VideoClip.h"
+#include "engine/video/VideoDecoder.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,10 +1,9 @@
 // The video player on the engine clock: preparation notice, play, pause, seek, end and loop.
-#include "engine/video/VideoPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -1,11 +1,10 @@
 // The surface draws the player's current picture into its UI rectangle.
-#include "engine/video/VideoSurface.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoSurface.h"
 #include "support/RenderFixture.h"
 #include "support/UIBuilder.h"
 
