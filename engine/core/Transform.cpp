@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace Engine {
 
@@ -25,6 +26,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
     }
     if (wasActive != gameObject().activeInHierarchy()) gameObject().RefreshLifecycle();
+    // The parent is freed at the end of the frame; a child hooked on now goes with it.
+    if (newParent && newParent->gameObject().IsDestroying()) Scenes().Destroy(&gameObject());
 }
 
 Transform* Transform::root() {

@@ -46,8 +46,11 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int saved = errno;
+    bool synced = ::fsync(fd) == 0;
+    int syncErrno = errno;
+    bool closed = ::close(fd) == 0;  // always close, even when the flush failed
+    if (!synced || !closed) {
+        int saved = synced ? errno : syncErrno;
         ::unlink(tmp.c_str());
         errno = saved;
         return Fail(error, "cannot flush " + tmp);

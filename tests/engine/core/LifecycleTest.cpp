@@ -205,4 +205,20 @@ TEST_F(LifecycleTest, ObjectDeactivatedByItsOwnAwakeOrOnEnableEndsWithNothingEna
     }
 }
 
+TEST_F(LifecycleTest, ChildAddedToAnObjectBeingDestroyedGoesWithIt) {
+    // Spawned under (or moved under) a parent already marked: it must not outlive it as a stray root.
+    for (bool created : {true, false}) {
+        Scene& s = NewScene();
+        GameObject* parent = s.CreateObject("Parent");
+        GameObject* other = created ? nullptr : s.CreateObject("Child");
+        Destroy(parent);
+        GameObject* child = created ? s.CreateObject("Child", &parent->transform()) : other;
+        if (!created) child->transform().SetParent(&parent->transform());
+        Ref<GameObject> ref(child);
+        StepFrames(1);
+        EXPECT_FALSE(ref) << (created ? "created under it" : "moved under it");
+        EXPECT_EQ(s.Find("Child"), nullptr);
+    }
+}
+
 }  // namespace
