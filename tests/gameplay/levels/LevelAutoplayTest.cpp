@@ -1,0 +1,68 @@
+#include "gameplay/levels/LevelAutoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/Fields.h"
+#include "engine/platform/App.h"
+#include "support/GameProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<Engine::Json> TraceLines(const std::string& path) {
+    std::vector<Engine::Json> out;
+    std::istringstream in(TestSupport::ReadFile(path));
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) out.push_back(Engine::Json::parse(line));
+    return out;
+}
+
+TEST(LevelAutoplayTest, TheGamePlaysALevelsStoredSolutionAndEndsOnItsLevelEndRecord) {
+    TestSupport::TempDir dir;
+    std::string trace = dir.Path() + "/trace.jsonl";
+    std::string out;
+    int code = TestSupport::RunGame("--headless --level 2 --autoplay --seconds 90 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
+    EXPECT_EQ(code, 0) << out;
+    auto lines = TraceLines(trace);
+    ASSERT_FALSE(lines.empty());
+    const Engine::Json& last = lines.back();
+    EXPECT_EQ(last["type"], "level_end");
+    EXPECT_EQ(last["complete"], true);
+    EXPECT_EQ(last["level"], 2);
+    EXPECT_GE(last["stars"].get<int>(), 0);
+}
+
+TEST(LevelAutoplayTest, LevelOpensTheLevelWithThatIndexStraightFromTheSplash) {
+    TestSupport::TempDir dir;
+    std::string trace = dir.Path() + "/trace.jsonl";
+    std::string out;
+    int code = TestSupport::RunGame("--headless --level 5 --seconds 4 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
+    EXPECT_EQ(code, 0) << out;
+    std::vector<std::string> scenes;
+    std::string started;
+    for (const auto& r : TraceLines(trace)) {
+        if (r["type"] == "scene") scenes.push_back(r["name"]);
+        if (r["type"] == "log" && r["message"] == "level_start") started = r["params"]["level_num"];
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Level05"}));
+    EXPECT_EQ(started, "Level 5");
+}
+
+TEST(LevelAutoplayTest, TheSwitchesParseAndAreListed) {
+    const char* argv[] = {"cragline", "--autoplay", "--level", "4", "--headless"};
+    std::string error;
+    auto o = Engine::ParseCommandLine(5, argv, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->gameOptions.at("autoplay"), "1") << "a switch takes no value";
+    EXPECT_EQ(o->gameOptions.at("level"), "4");
+    EXPECT_TRUE(o->headless);
+    std::string usage = Engine::UsageText();
+    EXPECT_NE(usage.find("--autoplay"), std::string::npos);
+    EXPECT_NE(usage.find("--level N"), std::string::npos);
+    EXPECT_NE(usage.find("--solve N"), std::string::npos);
+}
+
+}  // namespace
