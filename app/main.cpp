@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->headless && !Engine::Window::DisplayAvailable()) {
-        std::fprintf(stderr, "cragline: no display found; run headless instead: build/cragline --headless --seconds 10\n");
+        std::fprintf(stderr,
+                     "cragline: no display found; run headless instead: build/cragline --headless --seconds 10\n");
         return 1;
     }
     Engine::App app(*options);

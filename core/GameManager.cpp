@@ -84,8 +84,8 @@ void GameManager::Init() {
     if (audioManager) audioManager->Init(audioData->AudioClips);
     if (videoPlayerHandler) videoPlayerHandler->Init();
     LoadData();
-    remoteConfigConnection =
-        FbRemoteConfig::OnRemoteConfigInitialized.Subscribe([this](bool dataFetched) { PassRemoteValues(dataFetched); });
+    remoteConfigConnection = FbRemoteConfig::OnRemoteConfigInitialized.Subscribe(
+        [this](bool dataFetched) { PassRemoteValues(dataFetched); });
 }
 
 void GameManager::OnDestroy() {
@@ -139,7 +139,11 @@ void GameManager::ShowSaveIndicator() {
     StopRoutine(saveIndicatorHide);
     Engine::Ref<Engine::GameObject> indicator = saveIndicator;
     saveIndicatorHide = StaticFunctions::DelayExecute(
-        this, [indicator] { if (indicator) indicator->SetActive(false); }, SaveIndicatorSeconds, false);
+        this,
+        [indicator] {
+            if (indicator) indicator->SetActive(false);
+        },
+        SaveIndicatorSeconds, false);
 }
 
 void GameManager::LoadStartScene() {
@@ -187,8 +191,10 @@ void GameManager::Log(const LogData& logData) {
 }
 
 void GameManager::RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut) {
-    if (transitionManger) transitionManger->LoadScene(sceneName, autoTransitionOut);
-    else Engine::Scenes().LoadSceneAsync(sceneName);
+    if (transitionManger)
+        transitionManger->LoadScene(sceneName, autoTransitionOut);
+    else
+        Engine::Scenes().LoadSceneAsync(sceneName);
 }
 
 void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut) {

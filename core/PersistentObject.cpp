@@ -23,8 +23,10 @@ void PersistentObject::Awake() {
     }
     Engine::DontDestroyOnLoad(&gameObject());
     instance = this;
-    if (gameManager) gameManager->Init();
-    else Logger::LogError("the persistent root has no game manager");
+    if (gameManager)
+        gameManager->Init();
+    else
+        Logger::LogError("the persistent root has no game manager");
     Engine::Time().SetTargetFrameRate(targetFPS);
     Engine::Time().SetVSyncCount(0);
 }

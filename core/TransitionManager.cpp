@@ -14,7 +14,7 @@ namespace Vintrel {
 namespace {
 const Engine::Registrar<TransitionManager> registrar("TransitionManager");
 const Engine::SceneMethod<TransitionManager> disable("TransitionManager", "DisableTransitionUI",
-                                                      &TransitionManager::DisableTransitionUI);
+                                                     &TransitionManager::DisableTransitionUI);
 constexpr const char* FadeId = "transition";
 }  // namespace
 
@@ -28,9 +28,7 @@ void TransitionManager::Fields(Engine::FieldVisitor& f) {
     f("fadeOutTime", fadeOutTime);
 }
 
-Engine::GameObject* TransitionManager::Screen() const {
-    return sceneAnimator ? &sceneAnimator->gameObject() : nullptr;
-}
+Engine::GameObject* TransitionManager::Screen() const { return sceneAnimator ? &sceneAnimator->gameObject() : nullptr; }
 
 bool TransitionManager::ScreenShown() const {
     Engine::GameObject* s = Screen();
@@ -74,7 +72,8 @@ void TransitionManager::ShowLoading(bool showLoading) {
 }
 
 void TransitionManager::DisableLater() {
-    StaticFunctions::DelayExecute(this, [this] { DisableTransitionUI(); }, disableAfterTime, false);
+    StaticFunctions::DelayExecute(
+        this, [this] { DisableTransitionUI(); }, disableAfterTime, false);
 }
 
 void TransitionManager::DisableTransitionUI() {

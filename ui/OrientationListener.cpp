@@ -18,7 +18,8 @@ void OrientationListener::Announce() {
 }
 
 void OrientationListener::Awake() {
-    sceneChanged = Engine::SceneManager::activeSceneChanged.Subscribe([](Engine::Scene*, Engine::Scene*) { Announce(); });
+    sceneChanged =
+        Engine::SceneManager::activeSceneChanged.Subscribe([](Engine::Scene*, Engine::Scene*) { Announce(); });
     resized = Engine::Screen::OnResize().Subscribe([](int, int) { Announce(); });
 }
 

@@ -35,7 +35,11 @@ void CameraTargetSetter::OnTriggerEnter2D(Engine::Collider2D& other) {
             Engine::Ref<PlayerHandController> ref(climber);
             // Owned by this area so a scene change cancels it with everything else.
             StaticFunctions::DelayExecute(
-                this, [ref] { if (ref) ref->ChangeActiveState(true); }, timeToFollowTarget + 1, false);
+                this,
+                [ref] {
+                    if (ref) ref->ChangeActiveState(true);
+                },
+                timeToFollowTarget + 1, false);
         }
         OnSetSingleTarget.Emit(singleTarget.Get(), timeToFollowTarget, totalTimeToMove);
         if (auto* own = gameObject().GetComponent<Engine::Collider2D>()) own->SetEnabled(false);

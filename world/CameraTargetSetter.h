@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/events/Event.h"
 #include "engine/core/Transform.h"
+#include "engine/events/Event.h"
 #include "engine/events/SceneEvent.h"
 
 namespace Vintrel {

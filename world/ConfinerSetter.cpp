@@ -11,7 +11,8 @@ const Engine::Registrar<ConfinerSetter> registrar("ConfinerSetter");
 }
 
 void ConfinerSetter::Awake() {
-    initialized = SmoothFollow2D::OnCameraInitialized.Subscribe([this](SmoothFollow2D* c) { SmoothFollow2D_OnCameraInitialized(c); });
+    initialized = SmoothFollow2D::OnCameraInitialized.Subscribe(
+        [this](SmoothFollow2D* c) { SmoothFollow2D_OnCameraInitialized(c); });
 }
 
 void ConfinerSetter::OnDestroy() { initialized.Disconnect(); }

@@ -56,10 +56,14 @@ Vec2 VirtualCamera::Desired(Vec2 from) const {
     Vec2 zone{deadZone.x * half.x * 2, deadZone.y * half.y * 2};
     Vec2 out = from;
     // Move only as far as needed to bring the target back inside the dead zone.
-    if (target.x > from.x + zone.x) out.x = target.x - zone.x;
-    else if (target.x < from.x - zone.x) out.x = target.x + zone.x;
-    if (target.y > from.y + zone.y) out.y = target.y - zone.y;
-    else if (target.y < from.y - zone.y) out.y = target.y + zone.y;
+    if (target.x > from.x + zone.x)
+        out.x = target.x - zone.x;
+    else if (target.x < from.x - zone.x)
+        out.x = target.x + zone.x;
+    if (target.y > from.y + zone.y)
+        out.y = target.y - zone.y;
+    else if (target.y < from.y - zone.y)
+        out.y = target.y + zone.y;
     return out;
 }
 

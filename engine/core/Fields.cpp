@@ -12,7 +12,8 @@ Color FieldVisitor::DecodeColor(const Json& j) {
         auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
         return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
+            j.size() > 3 ? j.at(3).get<float>() : 1.0f};
 }
 
 }  // namespace Engine

@@ -60,7 +60,9 @@ struct DataAsset {
 Json LoadDataAssetJson(const std::string& path);
 
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& f) { t.Fields(f); };
+concept HasFields = requires(T& t, FieldVisitor& f) {
+    t.Fields(f);
+};
 
 template <class T>
 struct IsVector : std::false_type {};

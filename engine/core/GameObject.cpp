@@ -26,7 +26,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
 
 GameObject::~GameObject() {
     // Children are freed by the scene; just unhook from the hierarchy.
-    if (transformComponent->parentTransform) std::erase(transformComponent->parentTransform->children, transformComponent);
+    if (transformComponent->parentTransform)
+        std::erase(transformComponent->parentTransform->children, transformComponent);
     for (Transform* c : transformComponent->children) c->parentTransform = nullptr;
     transformComponent->children.clear();
     while (components.size() > 1) components.pop_back();  // newest first, Transform last

@@ -73,7 +73,8 @@ std::string UsageText() {
            "  --frame-dt S        headless: real seconds per frame (default 1/120)\n"
            "  --startup-report    print the milliseconds from start to the first drawn frame, as the\n"
            "                      last line (and stop there unless --seconds is given)\n"
-           "  --help              this text\n" + game;
+           "  --help              this text\n" +
+           game;
 }
 
 std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, std::string* error) {
@@ -90,25 +91,35 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--startup-report") o.startupReport = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--data-dir") { if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder"); }
-        else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
-        else if (a == "--trace") { if (!value(o.trace)) return fail("--trace needs a file"); }
-        else if (a == "--scene") { if (!value(o.scene)) return fail("--scene needs a name"); }
-        else if (a == "--seed") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--startup-report")
+            o.startupReport = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--script") {
+            if (!value(o.script)) return fail("--script needs a file");
+        } else if (a == "--trace") {
+            if (!value(o.trace)) return fail("--trace needs a file");
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return fail("--scene needs a name");
+        } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v)) return fail("--seed needs a number");
             auto r = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return fail("--seed needs a whole number, got " + v);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+                return fail("--seed needs a whole number, got " + v);
             o.seed = s;
         } else if (a == "--seconds") {
             // Written as !(in range) so that "nan", which fails every comparison, is refused too.
-            if (!value(v) || !ParseDouble(v, o.seconds) || !(o.seconds >= 0)) return fail("--seconds needs a number >= 0");
+            if (!value(v) || !ParseDouble(v, o.seconds) || !(o.seconds >= 0))
+                return fail("--seconds needs a number >= 0");
         } else if (a == "--frame-dt") {
             double dt;
-            if (!value(v) || !ParseDouble(v, dt) || !(dt > 0 && dt <= 0.25)) return fail("--frame-dt needs a number in (0, 0.25]");
+            if (!value(v) || !ParseDouble(v, dt) || !(dt > 0 && dt <= 0.25))
+                return fail("--frame-dt needs a number in (0, 0.25]");
             o.frameDt = static_cast<float>(dt);
         } else if (a.rfind("--", 0) == 0 && GameOptions().count(a.substr(2))) {
             if (GameOptions()[a.substr(2)].valueName.empty()) {
@@ -117,7 +128,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             }
             if (!value(v)) return fail(a + " needs a value");
             o.gameOptions[a.substr(2)] = v;
-        } else return fail("unknown option " + a);
+        } else
+            return fail("unknown option " + a);
     }
     return o;
 }
@@ -170,8 +182,11 @@ int App::Run(const std::function<bool()>& boot) {
         int w = 0, h = 0;
         window->DrawableSize(w, h);
         Renderer* r = Renderer::Get();
-        Trace::Write("window", Json{{"width", Screen::Width()}, {"height", Screen::Height()}, {"drawable_width", w},
-                                    {"drawable_height", h}, {"renderer", r ? r->BackendName() : "none"}});
+        Trace::Write("window", Json{{"width", Screen::Width()},
+                                    {"height", Screen::Height()},
+                                    {"drawable_width", w},
+                                    {"drawable_height", h},
+                                    {"renderer", r ? r->BackendName() : "none"}});
     }
     if (!boot()) return 1;
 
@@ -192,7 +207,8 @@ int App::Run(const std::function<bool()>& boot) {
         if (options.startupReport && startupMs < 0) {
             // Headless runs draw on demand: this frame is drawn now, as a window would show it.
             if (Renderer* r = Renderer::Get()) r->DrawNow();
-            startupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            startupMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
             Trace::Write("startup", {{"first_frame_ms", startupMs}});
             if (options.seconds < 0) break;
         }

@@ -18,8 +18,8 @@ struct AppOptions {
     double seconds = -1;  // stop after this much (simulated) real time; <0 runs until closed
     std::string script;
     std::string trace;
-    std::string scene;                  // start here instead of the first scene
-    float frameDt = 1.0f / 120.0f;      // headless: real time per frame
+    std::string scene;              // start here instead of the first scene
+    float frameDt = 1.0f / 120.0f;  // headless: real time per frame
     bool help = false;
     /// Print, as the last line, the milliseconds from process start to the first drawn frame.
     bool startupReport = false;

@@ -20,8 +20,12 @@ void Write(ConsoleLevel level, const std::string& message) {
         case ConsoleLevel::Log:
             if (!quietMode) std::fprintf(stdout, "%s\n", message.c_str());
             break;
-        case ConsoleLevel::Warning: std::fprintf(stderr, "warning: %s\n", message.c_str()); break;
-        case ConsoleLevel::Error: std::fprintf(stderr, "error: %s\n", message.c_str()); break;
+        case ConsoleLevel::Warning:
+            std::fprintf(stderr, "warning: %s\n", message.c_str());
+            break;
+        case ConsoleLevel::Error:
+            std::fprintf(stderr, "error: %s\n", message.c_str());
+            break;
     }
 }
 

@@ -28,14 +28,18 @@ void Probe() {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) return;
     for (int i = 0; i < SDL_NumHaptics() && !d.haptic; ++i) {
         SDL_Haptic* h = SDL_HapticOpen(i);
-        if (h && SDL_HapticRumbleInit(h) == 0) d.haptic = h;
-        else if (h) SDL_HapticClose(h);
+        if (h && SDL_HapticRumbleInit(h) == 0)
+            d.haptic = h;
+        else if (h)
+            SDL_HapticClose(h);
     }
     for (int i = 0; i < SDL_NumJoysticks() && !d.haptic && !d.controller; ++i) {
         if (!SDL_IsGameController(i)) continue;
         SDL_GameController* c = SDL_GameControllerOpen(i);
-        if (c && SDL_GameControllerHasRumble(c)) d.controller = c;
-        else if (c) SDL_GameControllerClose(c);
+        if (c && SDL_GameControllerHasRumble(c))
+            d.controller = c;
+        else if (c)
+            SDL_GameControllerClose(c);
     }
 }
 }  // namespace
@@ -50,15 +54,19 @@ void Rumble(int milliseconds) {
     Probe();
     Device& d = device();
     Uint32 ms = milliseconds > 0 ? static_cast<Uint32>(milliseconds) : 0;
-    if (d.haptic) SDL_HapticRumblePlay(d.haptic, 1.0f, ms);
-    else if (d.controller) SDL_GameControllerRumble(d.controller, 0xFFFF, 0xFFFF, ms);
+    if (d.haptic)
+        SDL_HapticRumblePlay(d.haptic, 1.0f, ms);
+    else if (d.controller)
+        SDL_GameControllerRumble(d.controller, 0xFFFF, 0xFFFF, ms);
 }
 
 void Stop() {
     if (observer()) observer()("stop", 0);
     Device& d = device();
-    if (d.haptic) SDL_HapticRumbleStop(d.haptic);
-    else if (d.controller) SDL_GameControllerRumble(d.controller, 0, 0, 0);
+    if (d.haptic)
+        SDL_HapticRumbleStop(d.haptic);
+    else if (d.controller)
+        SDL_GameControllerRumble(d.controller, 0, 0, 0);
 }
 
 void SetObserver(Observer o) { observer() = std::move(o); }

@@ -54,11 +54,26 @@ std::string GetString(const std::string& key, const std::string& fallback) {
     auto it = store().find(key);
     return it != store().end() && it->is_string() ? it->get<std::string>() : fallback;
 }
-void SetInt(const std::string& key, int value) { store()[key] = value; Save(); }
-void SetFloat(const std::string& key, float value) { store()[key] = value; Save(); }
-void SetString(const std::string& key, const std::string& value) { store()[key] = value; Save(); }
-void DeleteKey(const std::string& key) { store().erase(key); Save(); }
-void DeleteAll() { store() = Json::object(); Save(); }
+void SetInt(const std::string& key, int value) {
+    store()[key] = value;
+    Save();
+}
+void SetFloat(const std::string& key, float value) {
+    store()[key] = value;
+    Save();
+}
+void SetString(const std::string& key, const std::string& value) {
+    store()[key] = value;
+    Save();
+}
+void DeleteKey(const std::string& key) {
+    store().erase(key);
+    Save();
+}
+void DeleteAll() {
+    store() = Json::object();
+    Save();
+}
 void Reload() { cache().reset(); }
 
 }  // namespace Engine::Prefs

@@ -38,22 +38,42 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
             Json j = Json::parse(line);
-            if (!j.is_object() || !j.contains("at") || !j["at"].is_number()) throw std::runtime_error("needs a number \"at\"");
+            if (!j.is_object() || !j.contains("at") || !j["at"].is_number())
+                throw std::runtime_error("needs a number \"at\"");
             ScriptAction a;
             a.kind = ScriptAction::Kind::Press;
             a.at = j["at"].get<double>();
             int actions = 0;
-            if (j.contains("press")) { a.kind = ScriptAction::Kind::Press; a.point = ReadPoint(j["press"]); ++actions; }
+            if (j.contains("press")) {
+                a.kind = ScriptAction::Kind::Press;
+                a.point = ReadPoint(j["press"]);
+                ++actions;
+            }
             if (j.contains("move")) {
                 a.kind = ScriptAction::Kind::Move;
                 a.point = ReadPoint(j["move"]);
                 a.over = j.value("over", 0.0);
                 ++actions;
             }
-            if (j.contains("release")) { a.kind = ScriptAction::Kind::Release; ++actions; }
-            if (j.contains("tap")) { a.kind = ScriptAction::Kind::Tap; a.point = ReadPoint(j["tap"]); ++actions; }
-            if (j.contains("click")) { a.kind = ScriptAction::Kind::Click; a.text = j["click"].get<std::string>(); ++actions; }
-            if (j.contains("key")) { a.kind = ScriptAction::Kind::Key; a.text = j["key"].get<std::string>(); ++actions; }
+            if (j.contains("release")) {
+                a.kind = ScriptAction::Kind::Release;
+                ++actions;
+            }
+            if (j.contains("tap")) {
+                a.kind = ScriptAction::Kind::Tap;
+                a.point = ReadPoint(j["tap"]);
+                ++actions;
+            }
+            if (j.contains("click")) {
+                a.kind = ScriptAction::Kind::Click;
+                a.text = j["click"].get<std::string>();
+                ++actions;
+            }
+            if (j.contains("key")) {
+                a.kind = ScriptAction::Kind::Key;
+                a.text = j["key"].get<std::string>();
+                ++actions;
+            }
             if (j.contains("screenshot")) {
                 a.kind = ScriptAction::Kind::Screenshot;
                 a.text = j["screenshot"].get<std::string>();
@@ -106,7 +126,9 @@ void ScriptPlayer::Update(double realTime) {
 
 void ScriptPlayer::Run(const ScriptAction& a) {
     switch (a.kind) {
-        case ScriptAction::Kind::Press: Input::PointerDown(a.point); break;
+        case ScriptAction::Kind::Press:
+            Input::PointerDown(a.point);
+            break;
         case ScriptAction::Kind::Move:
             if (a.over <= 0) {
                 Input::PointerMove(a.point);
@@ -142,7 +164,9 @@ void ScriptPlayer::Run(const ScriptAction& a) {
             Input::KeyDown(a.text);
             keysDown.push_back(a.text);
             break;
-        case ScriptAction::Kind::Screenshot: pendingShots().push_back(a.text); break;
+        case ScriptAction::Kind::Screenshot:
+            pendingShots().push_back(a.text);
+            break;
     }
 }
 

@@ -61,23 +61,32 @@ bool Window::PumpEvents() {
     bool open = true;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::PointerDown({float(e.button.x), float(e.button.y)});
                 break;
-            case SDL_MOUSEMOTION: Input::PointerMove({float(e.motion.x), float(e.motion.y)}); break;
+            case SDL_MOUSEMOTION:
+                Input::PointerMove({float(e.motion.x), float(e.motion.y)});
+                break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) Input::PointerUp({float(e.button.x), float(e.button.y)});
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) Input::KeyDown(SDL_GetKeyName(e.key.keysym.sym));
                 break;
-            case SDL_KEYUP: Input::KeyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
-            case SDL_TEXTINPUT: Input::TypeText(e.text.text); break;
+            case SDL_KEYUP:
+                Input::KeyUp(SDL_GetKeyName(e.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT:
+                Input::TypeText(e.text.text);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(e.window.data1, e.window.data2);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;

@@ -62,11 +62,16 @@ bool RoutineRunner::Ready(const WaitState& w) const {
     if (w.kind != WaitState::Kind::Child && c.FrameCount() <= w.afterFrame) return false;
     switch (w.kind) {
         case WaitState::Kind::None:
-        case WaitState::Kind::Frame: return true;
-        case WaitState::Kind::GameTime: return c.Time() + 1e-9 >= w.until;
-        case WaitState::Kind::RealTime: return c.RealTimeSinceStart() + 1e-9 >= w.until;
-        case WaitState::Kind::Until: return !w.condition || w.condition();
-        case WaitState::Kind::Child: return !w.childDone || *w.childDone;
+        case WaitState::Kind::Frame:
+            return true;
+        case WaitState::Kind::GameTime:
+            return c.Time() + 1e-9 >= w.until;
+        case WaitState::Kind::RealTime:
+            return c.RealTimeSinceStart() + 1e-9 >= w.until;
+        case WaitState::Kind::Until:
+            return !w.condition || w.condition();
+        case WaitState::Kind::Child:
+            return !w.childDone || *w.childDone;
     }
     return true;
 }

@@ -20,7 +20,7 @@ public:
     float MaxDeltaTime() const { return maxDeltaTime; }
     void SetMaxDeltaTime(float s) { maxDeltaTime = s; }
 
-    double Time() const { return time; }              // game time since start
+    double Time() const { return time; }  // game time since start
     double UnscaledTime() const { return unscaledTime; }
     double RealTimeSinceStart() const { return realTime; }
     uint64_t FrameCount() const { return frameCount; }

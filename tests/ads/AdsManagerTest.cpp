@@ -1,7 +1,6 @@
-#include "ads/AdsManager.h"
-
 #include <gtest/gtest.h>
 
+#include "ads/AdsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneLoader.h"
 #include "support/EngineFixture.h"

@@ -9,19 +9,23 @@
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST(RealWindowTest, WindowOpensAtPortraitSizeAndMouseDragsReachThePointerEvents) {
-    if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
+    if (!Have("xvfb-run") || !Have("xdotool"))
+        GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     TestSupport::TempDir dir;
     std::string trace = dir.File("t.jsonl");
     // xdotool waits for the window to appear (--sync), then presses, drags and releases in it.
-    std::string inner = std::string("unset SDL_VIDEODRIVER; ") + CRAGLINE_BINARY + " --scene PointerTest --seconds 5 --data-dir " +
-                        dir.File("d") + " --trace " + trace +
+    std::string inner = std::string("unset SDL_VIDEODRIVER; ") + CRAGLINE_BINARY +
+                        " --scene PointerTest --seconds 5 --data-dir " + dir.File("d") + " --trace " + trace +
                         " & pid=$!; w=$(xdotool search --sync --onlyvisible --name Cragline | head -n1);"
                         " xdotool mousemove --window $w 200 700 mousedown 1 mousemove --window $w 230 640"
                         " mousemove --window $w 260 560 mousemove --window $w 300 420 mouseup 1; wait $pid";
-    std::string cmd = "ALSOFT_DRIVERS=null timeout 60 xvfb-run -a -s '-screen 0 540x960x24' bash -c '" + inner + "' 2>&1";
+    std::string cmd =
+        "ALSOFT_DRIVERS=null timeout 60 xvfb-run -a -s '-screen 0 540x960x24' bash -c '" + inner + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
     std::ifstream in(trace);

@@ -1,15 +1,14 @@
 // Runs the real binary headless, as a player's first and second start would.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <set>
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include <string>
 
 #include "engine/core/Fields.h"
 #include "support/GameProcess.h"
@@ -117,7 +116,11 @@ TEST(StartupRunTest, PlaygroundScreenshotShowsTheScene) {
     TestSupport::TempDir dir;
     TestSupport::WriteFile(dir.File("s.jsonl"), "{\"at\": 1.5, \"screenshot\": \"" + dir.File("play.png") + "\"}\n");
     std::string out;
-    ASSERT_EQ(RunGame("--headless --scene Playground --seconds 2 --data-dir " + dir.File("d") + " --script " + dir.File("s.jsonl"), &out), 0) << out;
+    ASSERT_EQ(RunGame("--headless --scene Playground --seconds 2 --data-dir " + dir.File("d") + " --script " +
+                          dir.File("s.jsonl"),
+                      &out),
+              0)
+        << out;
     SDL_Surface* raw = IMG_Load(dir.File("play.png").c_str());
     ASSERT_NE(raw, nullptr) << IMG_GetError();
     SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

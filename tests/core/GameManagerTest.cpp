@@ -1,9 +1,8 @@
-#include "core/GameManager.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "core/GameManager.h"
 #include "core/NrbfString.h"
 #include "core/PersistentObject.h"
 #include "core/SaveSystem.h"
@@ -25,9 +24,7 @@ const std::string NewPlayerJson =
 
 class GameManagerTest : public TestSupport::HeadlessGame {
 protected:
-    void WriteSave(const PlayerData& p) {
-        Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", p);
-    }
+    void WriteSave(const PlayerData& p) { Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", p); }
     GameManager& GM() { return *GameManager::i; }
     /// Names of the scenes whose load was started, in order.
     std::vector<std::string> LoadsStarted() const {
@@ -82,7 +79,9 @@ TEST_F(GameManagerTest, DamagedSaveIsKeptAsideAndANewPlayerStarts) {
     } cases[] = {
         {"zero bytes", ""},
         {"truncated", valid.substr(0, 30)},
-        {"garbage", "\x7f" "ELF this is not a save file at all"},
+        {"garbage",
+         "\x7f"
+         "ELF this is not a save file at all"},
         {"non-string root", nonStringRoot},
     };
     for (const auto& c : cases) {
@@ -116,7 +115,8 @@ TEST_F(GameManagerTest, SandBoxModeReadsTheSaveButPlaysTheAssetValues) {
     EXPECT_EQ(GM().data.StarsEarned, 0) << "the save was not copied in";
     EXPECT_TRUE(GM().data.Tutorial);
     GM().SaveData();
-    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u) << "the next save writes the asset's values";
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u)
+        << "the next save writes the asset's values";
 }
 
 TEST_F(GameManagerTest, SplashReloadKeepsTheOneRootAndManager) {
@@ -158,8 +158,8 @@ TEST_F(GameManagerLevelsTest, LevelCompletedRaisesUnlockedLevelsButNeverLowersIt
     EXPECT_EQ(GM().data.UnlockedLevels, 2);
     PlayerData reread;
     bool loaded = false;
-    Vintrel::SaveSystem::LoadData<PlayerData>(&reread, "/game_data", "playerData.mm",
-                                              [&](PlayerData&) { loaded = true; }, nullptr);
+    Vintrel::SaveSystem::LoadData<PlayerData>(
+        &reread, "/game_data", "playerData.mm", [&](PlayerData&) { loaded = true; }, nullptr);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(reread.UnlockedLevels, 2) << "saved";
 }

@@ -1,7 +1,6 @@
-#include "core/TimeManager.h"
-
 #include <gtest/gtest.h>
 
+#include "core/TimeManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioMixer.h"
 #include "support/EngineFixture.h"
@@ -72,12 +71,9 @@ TEST_F(TimeManagerTest, TextFormParsesDurationAndIntensity) {
         float scale;
         double endsAfter;
     } cases[] = {
-        {"2|0.5", true, 0.5f, 2.0},
-        {"1|0.1", true, 0.1f, 1.0},
-        {" 1 | 0.25 ", true, 0.25f, 1.0},
-        {"1|fast", true, 0.0f, 1.0},  // a piece that does not parse gives 0
-        {"no separator", false, 1.0f, 0},
-        {"", false, 1.0f, 0},
+        {"2|0.5", true, 0.5f, 2.0},       {"1|0.1", true, 0.1f, 1.0},
+        {" 1 | 0.25 ", true, 0.25f, 1.0}, {"1|fast", true, 0.0f, 1.0},  // a piece that does not parse gives 0
+        {"no separator", false, 1.0f, 0}, {"", false, 1.0f, 0},
     };
     for (const auto& c : cases) {
         TestSupport::ResetEngine(dir.Path());

@@ -1,8 +1,7 @@
-#include "core/TransitionManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/SplashManager.h"
+#include "core/TransitionManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"

@@ -5,8 +5,8 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
-#include "engine/platform/Trace.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/platform/Trace.h"
 
 namespace TestSupport {
 

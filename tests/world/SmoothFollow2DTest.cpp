@@ -1,5 +1,3 @@
-#include "world/SmoothFollow2D.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/camera/CameraConfiner2D.h"
@@ -12,6 +10,7 @@
 #include "ui/OrientationListener.h"
 #include "world/CameraTargetSetter.h"
 #include "world/ConfinerSetter.h"
+#include "world/SmoothFollow2D.h"
 
 using namespace Engine;
 using namespace Vintrel;

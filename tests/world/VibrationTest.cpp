@@ -1,9 +1,8 @@
-#include "world/Vibration.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/platform/Haptics.h"
 #include "support/EngineFixture.h"
+#include "world/Vibration.h"
 
 using Vintrel::Vibration;
 

@@ -1,8 +1,7 @@
-#include "engine/camera/VirtualCamera.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/camera/CameraConfiner2D.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/platform/Screen.h"
@@ -88,8 +87,8 @@ TEST_F(VirtualCameraTest, ConfinerKeepsTheWholeViewInsideTheBounds) {
         Vec2 target, expected;
     } cases[] = {
         {{0, 20}, {0, 20}},
-        {{0, -20}, {0, 0}},             // bottom edge: centre at -5 + 5
-        {{0, 100}, {0, 35}},            // top edge
+        {{0, -20}, {0, 0}},                           // bottom edge: centre at -5 + 5
+        {{0, 100}, {0, 35}},                          // top edge
         {{4.9f, 20}, {5 - 5 * 540.0f / 960.0f, 20}},  // side edge
     };
     for (const auto& c : cases) {

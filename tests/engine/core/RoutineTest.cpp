@@ -59,8 +59,10 @@ TEST_F(RoutineTest, RoutineOfDestroyedOrDeactivatedOwnerNeverResumes) {
         Host* h = MakeHost();
         int flag = 0;
         h->StartRoutine(SetAfter(WaitForSeconds(0.1f), &flag));
-        if (destroy) Destroy(&h->gameObject());
-        else h->gameObject().SetActive(false);
+        if (destroy)
+            Destroy(&h->gameObject());
+        else
+            h->gameObject().SetActive(false);
         StepSeconds(0.5);
         if (!destroy) {
             h->gameObject().SetActive(true);
@@ -128,8 +130,10 @@ TEST_F(RoutineTest, StoppingAParentAlsoStopsTheChildItAwaits) {
         resumedAfterChild = 0;
         RoutineHandle p = h->StartRoutine(parent(&resumedAfterChild));
         StepSeconds(0.05);
-        if (stopAll) h->StopAllRoutines();
-        else h->StopRoutine(p);
+        if (stopAll)
+            h->StopAllRoutines();
+        else
+            h->StopRoutine(p);
         EXPECT_TRUE(h->Routines().Empty()) << (stopAll ? "StopAll" : "Stop") << ": the child went with its parent";
         StepSeconds(0.5);
         EXPECT_EQ(resumedAfterChild, 0);

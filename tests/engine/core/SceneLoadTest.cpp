@@ -39,7 +39,9 @@ protected:
         EngineTest::SetUp();
         Assets::AddRoot(dir.Path() + "/data");
     }
-    void Write(const std::string& rel, const std::string& text) { TestSupport::WriteFile(dir.Path() + "/data/" + rel, text); }
+    void Write(const std::string& rel, const std::string& text) {
+        TestSupport::WriteFile(dir.Path() + "/data/" + rel, text);
+    }
 };
 
 TEST_F(SceneLoadTest, ReferencesByPathResolveBeforeAwake) {
@@ -75,7 +77,8 @@ TEST_F(SceneLoadTest, TemplatesPlaceWithOverridesAndTheirOwnRelativePaths) {
     EXPECT_EQ(second->GetComponent<Linker>()->value, 1);
     EXPECT_EQ(first->GetComponent<Linker>()->target.Get(), &first->transform().Find("Left")->gameObject());
     EXPECT_EQ(second->GetComponent<Linker>()->target.Get(), &second->transform().Find("Left")->gameObject());
-    EXPECT_EQ(second->transform().Find("Right")->gameObject().GetComponent<Linker>()->peer.Get(), second->GetComponent<Linker>());
+    EXPECT_EQ(second->transform().Find("Right")->gameObject().GetComponent<Linker>()->peer.Get(),
+              second->GetComponent<Linker>());
     EXPECT_EQ(first->transform().position().x, 5);
 }
 
@@ -184,17 +187,18 @@ TEST_F(SceneLoadTest, FailedBuildLeavesNoHalfBuiltObjects) {
     // The missing template sits deep in the tree, after its parents were created.
     Write("templates/Broken.json", R"({"name":"Broken","children":[{"name":"Part","children":[
         {"name":"Deep","template":"templates/Missing.json"}]}]})");
-    const Json entry = Json::parse(R"({"name":"Entry","children":[{"name":"Inner","template":"templates/Broken.json"}]})");
+    const Json entry =
+        Json::parse(R"({"name":"Entry","children":[{"name":"Inner","template":"templates/Broken.json"}]})");
     struct Case {
         const char* what;
         std::function<GameObject*(Scene&)> build;
     };
     const Case cases[] = {
         {"BuildEntry", [&](Scene& s) { return SceneLoader::BuildEntry(entry, s, nullptr); }},
-        {"InstantiateTemplate", [](Scene& s) { return SceneLoader::InstantiateTemplate("templates/Broken.json", s, nullptr); }},
-        {"Instantiate under a parent", [](Scene& s) {
-             return Instantiate(Prefab{"templates/Broken.json"}, &s.CreateObject("Holder")->transform());
-         }},
+        {"InstantiateTemplate",
+         [](Scene& s) { return SceneLoader::InstantiateTemplate("templates/Broken.json", s, nullptr); }},
+        {"Instantiate under a parent",
+         [](Scene& s) { return Instantiate(Prefab{"templates/Broken.json"}, &s.CreateObject("Holder")->transform()); }},
     };
     for (const Case& c : cases) {
         Scene& s = NewScene();

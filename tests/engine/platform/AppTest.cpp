@@ -22,11 +22,11 @@ TEST(AppTest, NumbersOutsideTheirRangeAreRejected) {
         bool accepted;
     };
     const Case cases[] = {
-        {"--frame-dt", "0.01", true}, {"--frame-dt", "0.25", true}, {"--frame-dt", "0", false},
-        {"--frame-dt", "0.3", false}, {"--frame-dt", "nan", false}, {"--frame-dt", "inf", false},
+        {"--frame-dt", "0.01", true},  {"--frame-dt", "0.25", true}, {"--frame-dt", "0", false},
+        {"--frame-dt", "0.3", false},  {"--frame-dt", "nan", false}, {"--frame-dt", "inf", false},
         {"--frame-dt", "-nan", false}, {"--seconds", "0", true},     {"--seconds", "12.5", true},
-        {"--seconds", "-1", false},   {"--seconds", "nan", false},  {"--seconds", "abc", false},
-        {"--seed", "42", true},       {"--seed", "-1", false},      {"--seed", "4x", false},
+        {"--seconds", "-1", false},    {"--seconds", "nan", false},  {"--seconds", "abc", false},
+        {"--seed", "42", true},        {"--seed", "-1", false},      {"--seed", "4x", false},
     };
     for (const Case& c : cases) {
         std::string error;

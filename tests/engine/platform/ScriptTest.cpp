@@ -1,8 +1,7 @@
-#include "engine/platform/Script.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/Script.h"
 #include "support/EngineFixture.h"
 
 using namespace Engine;
