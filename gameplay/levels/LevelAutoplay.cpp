@@ -51,14 +51,17 @@ void LevelAutoplay::Update() {
     }
     double levelTime = Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime();
     if (TouchFeed::Get().Finished() && levelTime > TouchFeed::Get().LastActionTime() + graceSeconds)
-        Finish(3, "autoplay: the stored solution did not finish level " + std::to_string(manager->levelInfo.levelIndex));
+        Finish(3,
+               "autoplay: the stored solution did not finish level " + std::to_string(manager->levelInfo.levelIndex));
 }
 
 void LevelAutoplay::Finish(int exitCode, const std::string& message) {
     finished = true;
     TouchFeed::Get().Stop();
-    if (exitCode == 0) Engine::Console::Log(message);
-    else Engine::Console::Error(message);
+    if (exitCode == 0)
+        Engine::Console::Log(message);
+    else
+        Engine::Console::Error(message);
     if (Engine::App* app = Engine::App::Current()) app->Quit(exitCode);
 }
 

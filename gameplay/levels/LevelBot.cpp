@@ -56,7 +56,7 @@ struct Variant {
     float aimUp;          // aim this far above the target
 };
 constexpr Variant Variants[] = {
-    {0.45f, 1.0f, 0.0, 0.0f}, {0.3f, 1.0f, 0.0, 0.15f}, {0.6f, 0.7f, 0.0, 0.0f},
+    {0.45f, 1.0f, 0.0, 0.0f},  {0.3f, 1.0f, 0.0, 0.15f}, {0.6f, 0.7f, 0.0, 0.0f},
     {0.45f, 1.0f, 0.45, 0.0f}, {0.35f, 1.0f, 0.8, 0.2f}, {0.5f, 0.5f, 0.0, 0.3f},
 };
 constexpr int VariantCount = static_cast<int>(sizeof Variants / sizeof Variants[0]);
@@ -164,7 +164,6 @@ bool Search::Restore(const Node& node) {
     if (!Open()) return false;
     session.PlayScript(node.prefix);
     while (session.LevelTime() < node.resumeAt && !session.Ended()) session.Frame();
-    // Later touches are given by hand; the recording must hold the prefix as well.
     return !session.Ended();
 }
 
@@ -187,8 +186,8 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
     double attemptStart = session.LevelTime();
     auto Fail = [this, attemptStart](const char* why) {
         char extra[96];
-        std::snprintf(extra, sizeof extra, " after %.2f s, free hand at (%.2f, %.2f)", session.LevelTime() - attemptStart,
-                      FreeHand().x, FreeHand().y);
+        std::snprintf(extra, sizeof extra, " after %.2f s, free hand at (%.2f, %.2f)",
+                      session.LevelTime() - attemptStart, FreeHand().x, FreeHand().y);
         failure = std::string(why) + extra;
         return Outcome::Failed;
     };
@@ -237,7 +236,8 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
     while (session.LevelTime() < end) {
         session.Frame();
         if (session.Manager()->Won()) return Outcome::Won;
-        if (session.Ended() || session.Manager()->Misses() > missesBefore) return Fail(settleUntil < 0 ? "missed" : "slipped off");
+        if (session.Ended() || session.Manager()->Misses() > missesBefore)
+            return Fail(settleUntil < 0 ? "missed" : "slipped off");
         PlayerHandController* climber = session.Climber();
         if (!climber || climber->isFreeFalling) return Fail("fell");
         Engine::Collider2D* now = session.LastGrabbed();
@@ -250,7 +250,7 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
             end = settleUntil;
         }
     }
-    if (settleUntil < 0) return Fail("grabbed nothing");  // nothing was grabbed
+    if (settleUntil < 0) return Fail("grabbed nothing");
     Engine::Collider2D* held = session.LastGrabbed();
     auto it = holdIds.find(held);
     if (it == holdIds.end()) return Fail("holds no hold");
@@ -310,7 +310,10 @@ Result Search::Run() {
         std::string grabbed;
         Outcome o = Attempt(t, &grabbed);
         Log("attempt " + std::to_string(result.attempts) + ": " + node.hold + " -> " + t.target + " variant " +
-            std::to_string(t.variant) + (o == Outcome::Won ? " won" : o == Outcome::Grabbed ? " grabbed" : " failed: " + failure));
+            std::to_string(t.variant) +
+            (o == Outcome::Won       ? " won"
+             : o == Outcome::Grabbed ? " grabbed"
+                                     : " failed: " + failure));
         if (o == Outcome::Failed) {
             atTop = false;
             continue;

@@ -72,7 +72,8 @@ Json HoldEntry(const HoldSpec& h) {
     }
     if (h.kind != "slippery") {
         comps.push_back({{"type", "CircleCollider2D"}, {"override", true}, {"radius", h.radius}});
-        comps.push_back({{"type", "SpriteRenderer"}, {"override", true}, {"size", Point({h.radius * 2.4f, h.radius * 2.4f})}});
+        comps.push_back(
+            {{"type", "SpriteRenderer"}, {"override", true}, {"size", Point({h.radius * 2.4f, h.radius * 2.4f})}});
     }
     e["components"] = std::move(comps);
     return e;
@@ -85,31 +86,29 @@ Json GroundEntry(const AreaSpec& g, int k) {
            {"tag", "Ground"},
            {"layer", GroundLayer},
            {"position", Position({g.position.x, top})},
-           {"components",
-            Json::array({Json{{"type", "BoxCollider2D"},
-                              {"size", Point(g.size)},
-                              {"offset", Point({0, -g.size.y * 0.5f})},
-                              {"friction", 0.8}},
-                         Json{{"type", "SpriteRenderer"},
-                              {"sprite", "art/ground.png"},
-                              {"sortingLayer", "Scenery"},
-                              {"drawMode", 1},
-                              {"pixelsPerUnit", 192},
-                              {"size", Point({g.size.x, strip})},
-                              {"pivot", Point({0.5f, 1})}}})}};
+           {"components", Json::array({Json{{"type", "BoxCollider2D"},
+                                            {"size", Point(g.size)},
+                                            {"offset", Point({0, -g.size.y * 0.5f})},
+                                            {"friction", 0.8}},
+                                       Json{{"type", "SpriteRenderer"},
+                                            {"sprite", "art/ground.png"},
+                                            {"sortingLayer", "Scenery"},
+                                            {"drawMode", 1},
+                                            {"pixelsPerUnit", 192},
+                                            {"size", Point({g.size.x, strip})},
+                                            {"pivot", Point({0.5f, 1})}}})}};
     if (g.size.y > GroundStripHeight + 0.01f) {
         // Below the picture's soil band the ground goes on as plain soil.
         float x = g.size.x * 0.5f, y0 = -GroundStripHeight + 0.02f, y1 = -g.size.y;
         Json pts = Json::array();
         for (Vec2 p : {Vec2{-x, y0}, Vec2{x, y0}, Vec2{x, y1}, Vec2{-x, y1}}) pts.push_back({{"position", Point(p)}});
         e["children"] = Json::array({Json{{"name", "Soil"},
-                                          {"components",
-                                           Json::array({Json{{"type", "SpriteShapeRenderer"},
-                                                             {"sortingLayer", "Scenery"},
-                                                             {"sortingOrder", -1},
-                                                             {"fillColor", "#A85D43"},
-                                                             {"edgeWidth", 0},
-                                                             {"spline", {{"points", pts}}}}})}}});
+                                          {"components", Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                                                           {"sortingLayer", "Scenery"},
+                                                                           {"sortingOrder", -1},
+                                                                           {"fillColor", "#A85D43"},
+                                                                           {"edgeWidth", 0},
+                                                                           {"spline", {{"points", pts}}}}})}}});
     }
     return e;
 }
@@ -118,42 +117,44 @@ Json WaterEntry(const AreaSpec& w, int k) {
     float x = w.size.x * 0.5f, y = w.size.y * 0.5f;
     Json pts = Json::array();
     for (Vec2 p : {Vec2{-x, y}, Vec2{x, y}, Vec2{x, -y}, Vec2{-x, -y}}) pts.push_back({{"position", Point(p)}});
-    return Json{{"name", "Water_" + std::to_string(k)},
-                {"tag", "Water"},
-                {"layer", WaterLayer},
-                {"position", Position(w.position)},
-                {"components",
-                 Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(w.size)}},
-                              Json{{"type", "AreaEffector2D"},
-                                   {"forceAngle", 90},
-                                   {"useGlobalAngle", true},
-                                   {"forceMagnitude", 30},
-                                   {"drag", 2.5},
-                                   {"angularDrag", 2}},
-                              Json{{"type", "SpriteShapeRenderer"},
-                                   {"sortingLayer", "Foreground"},
-                                   {"sortingOrder", -1},
-                                   {"fillColor", Json::array({0.494, 0.714, 0.851, 0.72})},
-                                   {"edgeColor", "#FFF3DD"},
-                                   {"edgeWidth", 0.035},
-                                   {"spline", {{"points", pts}}}}})}};
+    return Json{
+        {"name", "Water_" + std::to_string(k)},
+        {"tag", "Water"},
+        {"layer", WaterLayer},
+        {"position", Position(w.position)},
+        {"components", Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(w.size)}},
+                                    Json{{"type", "AreaEffector2D"},
+                                         {"forceAngle", 90},
+                                         {"useGlobalAngle", true},
+                                         {"forceMagnitude", 30},
+                                         {"drag", 2.5},
+                                         {"angularDrag", 2}},
+                                    Json{{"type", "SpriteShapeRenderer"},
+                                         {"sortingLayer", "Foreground"},
+                                         {"sortingOrder", -1},
+                                         {"fillColor", Json::array({0.494, 0.714, 0.851, 0.72})},
+                                         {"edgeColor", "#FFF3DD"},
+                                         {"edgeWidth", 0.035},
+                                         {"spline", {{"points", pts}}}}})}};
 }
 
 Json StarEntry(Vec2 p, int k) {
-    return Json{{"template", "templates/levels/Star.json"}, {"name", "Star_" + std::to_string(k)}, {"position", Position(p)}};
+    return Json{
+        {"template", "templates/levels/Star.json"}, {"name", "Star_" + std::to_string(k)}, {"position", Position(p)}};
 }
 
 Json TriggerAreaEntry(const TriggerAreaSpec& t, int k) {
     std::string name = "Trigger_" + std::to_string(k);
-    return Json{{"name", name},
-                {"position", Position(t.position)},
-                {"components",
-                 Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(t.size)}},
-                              TriggerComponent(t.trigger, false),
-                              Json{{"type", "CollisionSignal"},
-                                   {"isAuto", true},
-                                   {"OnEnterEvent", Json::array({Json{{"target", std::string("/") + RootName + "/" + name},
-                                                                      {"action", "Trigger.ActivateTrigger"}}})}}})}};
+    return Json{
+        {"name", name},
+        {"position", Position(t.position)},
+        {"components",
+         Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(t.size)}},
+                      TriggerComponent(t.trigger, false),
+                      Json{{"type", "CollisionSignal"},
+                           {"isAuto", true},
+                           {"OnEnterEvent", Json::array({Json{{"target", std::string("/") + RootName + "/" + name},
+                                                              {"action", "Trigger.ActivateTrigger"}}})}}})}};
 }
 
 Json WallEntry(const LevelFile& level) {
@@ -174,26 +175,26 @@ Json WallEntry(const LevelFile& level) {
                                            bottom + static_cast<float>(k) * step - 1.6f})},
                        {"mode", 1}});
     return Json{{"name", "RockFace"},
-                {"components",
-                 Json::array({Json{{"type", "SpriteShapeRenderer"},
-                                   {"sortingLayer", "Background"},
-                                   {"fillTexture", level.backdrop.wall},
-                                   {"fillPixelsPerUnit", 192},
-                                   {"fillColor", level.backdrop.wallTint},
-                                   {"edgeColor", "#A85D43"},
-                                   {"edgeWidth", 0.03},
-                                   {"autoTangents", true},
-                                   {"spline", {{"points", pts}}}}})}};
+                {"components", Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                                 {"sortingLayer", "Background"},
+                                                 {"fillTexture", level.backdrop.wall},
+                                                 {"fillPixelsPerUnit", 192},
+                                                 {"fillColor", level.backdrop.wallTint},
+                                                 {"edgeColor", "#A85D43"},
+                                                 {"edgeWidth", 0.03},
+                                                 {"autoTangents", true},
+                                                 {"spline", {{"points", pts}}}}})}};
 }
 
 Json BoundsEntry(const LevelFile& level) {
     Vec2 a = level.cameraMin, b = level.cameraMax;
     Json pts = Json::array({Point(a), Point({b.x, a.y}), Point(b), Point({a.x, b.y})});
     std::string name = "CameraBounds";
-    return Json{{"name", name},
-                {"components",
-                 Json::array({Json{{"type", "PolygonCollider2D"}, {"enabled", false}, {"isTrigger", true}, {"points", pts}},
-                              Json{{"type", "ConfinerSetter"}, {"col", std::string("/") + RootName + "/" + name}}})}};
+    return Json{
+        {"name", name},
+        {"components",
+         Json::array({Json{{"type", "PolygonCollider2D"}, {"enabled", false}, {"isTrigger", true}, {"points", pts}},
+                      Json{{"type", "ConfinerSetter"}, {"col", std::string("/") + RootName + "/" + name}}})}};
 }
 
 }  // namespace
@@ -204,7 +205,8 @@ Json Describe(const LevelFile& level) {
     Json children = Json::array();
     children.push_back(WallEntry(level));
     children.push_back(BoundsEntry(level));
-    for (size_t k = 0; k < level.ground.size(); ++k) children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.ground.size(); ++k)
+        children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.water.size(); ++k) children.push_back(WaterEntry(level.water[k], static_cast<int>(k)));
     for (const HoldSpec& h : level.holds) children.push_back(HoldEntry(h));
     for (size_t k = 0; k < level.stars.size(); ++k) children.push_back(StarEntry(level.stars[k], static_cast<int>(k)));

@@ -84,8 +84,10 @@ std::vector<std::string> LevelFile::Problems() const {
     std::set<std::string> ids;
     int ends = 0;
     for (const HoldSpec& h : holds) {
-        if (h.id.empty()) out.push_back("a hold has no id");
-        else if (!ids.insert(h.id).second) out.push_back("two holds are called \"" + h.id + "\"");
+        if (h.id.empty())
+            out.push_back("a hold has no id");
+        else if (!ids.insert(h.id).second)
+            out.push_back("two holds are called \"" + h.id + "\"");
         if (h.kind != "plain" && h.kind != "slippery" && h.kind != "trigger")
             out.push_back(Where(h) + " has an unknown kind \"" + h.kind + "\"");
         if (h.kind == "trigger" && !h.trigger) out.push_back(Where(h) + " is a trigger hold without a trigger");
@@ -97,13 +99,16 @@ std::vector<std::string> LevelFile::Problems() const {
             out.push_back(Where(h) + " lies outside the camera bounds");
     }
     for (const TriggerAreaSpec& t : triggers) {
-        if (!IsTriggerType(t.trigger.type)) out.push_back("a trigger area has an unknown type \"" + t.trigger.type + "\"");
+        if (!IsTriggerType(t.trigger.type))
+            out.push_back("a trigger area has an unknown type \"" + t.trigger.type + "\"");
         if (t.trigger.type == "end") ++ends;
     }
     if (ends != 1) out.push_back("a level needs exactly one end trigger, found " + std::to_string(ends));
     const HoldSpec* first = FindHold(start);
-    if (!first) out.push_back("the start hold \"" + start + "\" does not exist");
-    else if (first->kind == "trigger") out.push_back("the start hold cannot be a trigger hold");
+    if (!first)
+        out.push_back("the start hold \"" + start + "\" does not exist");
+    else if (first->kind == "trigger")
+        out.push_back("the start hold cannot be a trigger hold");
     return out;
 }
 

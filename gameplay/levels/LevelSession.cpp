@@ -119,10 +119,17 @@ void LevelSession::Frame() {
     double at = LevelTime() + FrameDt * 0.5;
     for (Engine::ScriptAction& a : pending) {
         switch (a.kind) {
-            case Engine::ScriptAction::Kind::Press: Engine::Input::PointerDown(a.point); break;
-            case Engine::ScriptAction::Kind::Move: Engine::Input::PointerMove(a.point); break;
-            case Engine::ScriptAction::Kind::Release: Engine::Input::PointerUp(Engine::Input::PointerPosition()); break;
-            default: break;
+            case Engine::ScriptAction::Kind::Press:
+                Engine::Input::PointerDown(a.point);
+                break;
+            case Engine::ScriptAction::Kind::Move:
+                Engine::Input::PointerMove(a.point);
+                break;
+            case Engine::ScriptAction::Kind::Release:
+                Engine::Input::PointerUp(Engine::Input::PointerPosition());
+                break;
+            default:
+                break;
         }
         a.at = at;
         recorded.push_back(a);

@@ -39,7 +39,8 @@ std::string Text(const std::vector<Engine::ScriptAction>& actions) {
             case Engine::ScriptAction::Kind::Release:
                 std::snprintf(line, sizeof line, "{\"at\":%.4f,\"release\":true}\n", a.at);
                 break;
-            default: continue;  // solutions hold touches only
+            default:
+                continue;  // solutions hold touches only
         }
         out += line;
     }

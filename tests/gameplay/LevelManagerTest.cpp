@@ -1,5 +1,3 @@
-#include "gameplay/LevelManager.h"
-
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
@@ -16,6 +14,7 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/PlayerHandController.h"
 #include "support/LevelFixture.h"
 #include "ui/PopUp.h"
@@ -54,8 +53,8 @@ protected:
     PlayerData Saved() const {
         PlayerData loaded;
         bool ok = false;
-        Vintrel::SaveSystem::LoadData<PlayerData>(&loaded, "/game_data", "playerData.mm",
-                                                  [&](PlayerData&) { ok = true; }, [] {});
+        Vintrel::SaveSystem::LoadData<PlayerData>(
+            &loaded, "/game_data", "playerData.mm", [&](PlayerData&) { ok = true; }, [] {});
         EXPECT_TRUE(ok);
         return loaded;
     }
@@ -184,7 +183,9 @@ TEST_F(LevelManagerTest, ReviveHangsANewClimberOnTheLastHoldWithOneGripAndClears
     area->transform().SetPosition(Vec3{at.x - 0.6f, at.y, 0});
     auto* areaCol = area->AddComponent<CircleCollider2D>();
     areaCol->SetIsTrigger(true);
-    Frame(); Frame(); Frame();
+    Frame();
+    Frame();
+    Frame();
     for (int k = 0; k < 3; ++k) {
         Miss();
         Seconds(1.2);
@@ -220,7 +221,8 @@ TEST_F(LevelManagerTest, PauseFreezesPhysicsWhileThePanelStillSlides) {
     Click("PauseBtn");
     EXPECT_FLOAT_EQ(Time().TimeScale(), 0);
     Vec2 frozen = torso->position();
-    auto* holder = Scenes().GetActiveScene()->FindByPath("/LevelRig/HUD/PausePanel/PauseHolder")->GetComponent<RectTransform>();
+    auto* holder =
+        Scenes().GetActiveScene()->FindByPath("/LevelRig/HUD/PausePanel/PauseHolder")->GetComponent<RectTransform>();
     float start = holder->anchoredPosition.y;
     EXPECT_LT(start, 0) << "the panel starts below its place";
     Seconds(0.12);

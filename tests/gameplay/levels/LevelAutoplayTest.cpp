@@ -1,11 +1,10 @@
-#include "gameplay/levels/LevelAutoplay.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/core/Fields.h"
 #include "engine/platform/App.h"
+#include "gameplay/levels/LevelAutoplay.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -24,7 +23,8 @@ TEST(LevelAutoplayTest, TheGamePlaysALevelsStoredSolutionAndEndsOnItsLevelEndRec
     TestSupport::TempDir dir;
     std::string trace = dir.Path() + "/trace.jsonl";
     std::string out;
-    int code = TestSupport::RunGame("--headless --level 2 --autoplay --seconds 90 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
+    int code = TestSupport::RunGame(
+        "--headless --level 2 --autoplay --seconds 90 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
     EXPECT_EQ(code, 0) << out;
     auto lines = TraceLines(trace);
     ASSERT_FALSE(lines.empty());
@@ -39,7 +39,8 @@ TEST(LevelAutoplayTest, LevelOpensTheLevelWithThatIndexStraightFromTheSplash) {
     TestSupport::TempDir dir;
     std::string trace = dir.Path() + "/trace.jsonl";
     std::string out;
-    int code = TestSupport::RunGame("--headless --level 5 --seconds 4 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
+    int code =
+        TestSupport::RunGame("--headless --level 5 --seconds 4 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
     EXPECT_EQ(code, 0) << out;
     std::vector<std::string> scenes;
     std::string started;

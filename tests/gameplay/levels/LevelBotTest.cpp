@@ -1,8 +1,7 @@
-#include "gameplay/levels/LevelBot.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
+#include "gameplay/levels/LevelBot.h"
 #include "support/EngineFixture.h"
 
 using namespace Vintrel;

@@ -1,5 +1,3 @@
-#include "gameplay/levels/LevelBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/camera/CameraConfiner2D.h"
@@ -18,6 +16,7 @@
 #include "gameplay/CollisionSignal.h"
 #include "gameplay/StarHandler.h"
 #include "gameplay/Trigger.h"
+#include "gameplay/levels/LevelBuilder.h"
 #include "support/EngineFixture.h"
 #include "world/ConfinerSetter.h"
 
@@ -41,7 +40,8 @@ LevelFile SampleLevel() {
                  {"id": "top", "position": [0, 4], "trigger": {"type": "end", "data": "summit"}} ],
       "stars": [[0, 1], [0.5, 3]],
       "triggers": [{"position": [0, 2.5], "size": [4, 1], "trigger": {"type": "tip", "data": "Halfway!"}}]
-    })"), level);
+    })"),
+                            level);
     return level;
 }
 
@@ -57,7 +57,9 @@ protected:
         built = LevelBuilder::Build(level, s);
         ASSERT_NE(built.root, nullptr);
     }
-    GameObject* Find(const std::string& name) const { return built.root->transform().Find(name) ? &built.root->transform().Find(name)->gameObject() : nullptr; }
+    GameObject* Find(const std::string& name) const {
+        return built.root->transform().Find(name) ? &built.root->transform().Find(name)->gameObject() : nullptr;
+    }
 
     LevelFile level;
     BuiltLevel built;

@@ -1,11 +1,10 @@
-#include "gameplay/levels/LevelFile.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "core/LevelsDetails.h"
 #include "engine/assets/Assets.h"
+#include "gameplay/levels/LevelFile.h"
 #include "support/EngineFixture.h"
 
 using namespace Vintrel;
@@ -59,13 +58,18 @@ TEST_F(LevelFileTest, EachBrokenRuleIsNamed) {
         {"no end", R"({"holds": [{"id": "a", "position": [0, -1]}]})", "exactly one end"},
         {"two ends", R"({"triggers": [{"position": [0, 5], "trigger": {"type": "end"}}]})", "exactly one end"},
         {"bad kind", R"({"holds": [{"id": "a", "kind": "sticky", "position": [0, -1]},
-                                   {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})", "unknown kind"},
+                                   {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "unknown kind"},
         {"twin ids", R"({"holds": [{"id": "a", "position": [0, -1]}, {"id": "a", "position": [1, 0]},
-                                   {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})", "two holds"},
+                                   {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "two holds"},
         {"outside", R"({"holds": [{"id": "a", "position": [4, -1]},
-                                  {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})", "outside the camera"},
-        {"bare trigger hold", R"({"holds": [{"id": "a", "position": [0, -1]}, {"id": "t", "kind": "trigger", "position": [1, 1]},
-                                            {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})", "without a trigger"},
+                                  {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "outside the camera"},
+        {"bare trigger hold",
+         R"({"holds": [{"id": "a", "position": [0, -1]}, {"id": "t", "kind": "trigger", "position": [1, 1]},
+                                            {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "without a trigger"},
         {"bad trigger type", R"({"triggers": [{"position": [0, 1], "trigger": {"type": "boost"}}]})", "unknown type"},
     };
     for (const Case& c : cases) {

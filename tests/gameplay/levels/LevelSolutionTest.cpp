@@ -1,5 +1,3 @@
-#include "gameplay/levels/LevelSolution.h"
-
 #include <gtest/gtest.h>
 
 #include "core/LevelsDetails.h"
@@ -8,6 +6,7 @@
 #include "gameplay/LevelManager.h"
 #include "gameplay/levels/LevelBot.h"
 #include "gameplay/levels/LevelFile.h"
+#include "gameplay/levels/LevelSolution.h"
 #include "gameplay/levels/TouchFeed.h"
 #include "support/LevelFixture.h"
 
@@ -37,6 +36,7 @@ TEST_P(LevelSolutionReplayTest, TheStoredSolutionFinishesTheLevelWithinItsGripBu
     ASSERT_TRUE(level) << error;
 
     OpenLevel(index);
+    EXPECT_EQ(manager->levelStarEarned, 0) << "no star lies where the climber starts";
     double levelTime = Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime();
     ASSERT_LT(levelTime, actions->front().at) << "the game must be ready before the first touch";
     double last = actions->back().at;
@@ -77,8 +77,9 @@ TEST_F(LevelSolutionTest, SolutionsAreWrittenAndReadInTheScriptFormat) {
     actions[2].kind = Engine::ScriptAction::Kind::Release;
     actions[2].at = 3.5;
     std::string text = LevelSolution::Text(actions);
-    EXPECT_EQ(text,
-              "{\"at\":2.5000,\"press\":[120,640]}\n{\"at\":2.9042,\"move\":[300,410]}\n{\"at\":3.5000,\"release\":true}\n");
+    EXPECT_EQ(
+        text,
+        "{\"at\":2.5000,\"press\":[120,640]}\n{\"at\":2.9042,\"move\":[300,410]}\n{\"at\":3.5000,\"release\":true}\n");
     std::string error;
     auto back = Engine::ParseScript(text, &error);
     ASSERT_TRUE(back) << error;
