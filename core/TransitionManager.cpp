@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/events/SceneEvent.h"
+#include "engine/platform/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "ui/LevelLoadTimer.h"
@@ -77,7 +78,11 @@ void TransitionManager::DisableLater() {
 }
 
 void TransitionManager::DisableTransitionUI() {
-    if (Engine::GameObject* s = Screen()) s->SetActive(false);
+    Engine::GameObject* s = Screen();
+    if (!s || !s->activeSelf()) return;
+    s->SetActive(false);
+    // Outside drivers (the real-window tests) wait for this before they touch the new scene.
+    Engine::Trace::Write("transition", {{"shown", false}});
 }
 
 void TransitionManager::LoadScene(const std::string& sceneName, bool autoTransitionOut) {

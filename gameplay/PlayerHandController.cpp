@@ -219,12 +219,14 @@ void PlayerHandController::Update() {
         SetGravity(currentLimb, 0);
         if (isFreeFalling) SetGravity(previousLimb, 0);
         isDragging = true;
+        reachTraced.Reset();
     } else if (!isDragging) {
         return;
     }
 
     Engine::Vec3 d = input->GetNormalizedDirection();
     dragDirection = {-d.x, -d.y};
+    if (!isFreeFalling) TraceReach();
 
     if (groundModeOn && std::fabs(d.x) > animationMoveThreshold) {
         if (isInWater) {

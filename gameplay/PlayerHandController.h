@@ -144,6 +144,9 @@ private:
     /// The single-result hold search around one hand point.
     Engine::Collider2D* SearchAt(bool rightHand);
     void RaiseGrip(Engine::Collider2D* hold, Engine::Vec2 point, bool success);
+    /// Writes a `reach` trace record when the swinging hand comes within grabbing distance of a
+    /// hold other than the one the climber hangs from.
+    void TraceReach();
     void SetLimbSprings(float springConstant, float torque);
     void SetDustMultiplier(float value);
     void ShowHands(bool leftClosed, bool rightClosed);
@@ -155,6 +158,8 @@ private:
     std::vector<Engine::Connection> sensorConnections;
     /// The slippery hold the sliding body is tied to.
     Engine::Ref<Engine::Collider2D> slipHold;
+    /// The hold of the last `reach` record in this drag.
+    Engine::Ref<Engine::Collider2D> reachTraced;
     std::string lastSound;
 };
 

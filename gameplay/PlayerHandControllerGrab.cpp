@@ -45,6 +45,24 @@ Engine::Collider2D* PlayerHandController::SearchAt(bool rightHand) {
     return Engine::Physics2D::OverlapCircle(p.xy(), grabRadius, climbableMask, HoldMinDepth, HoldMaxDepth);
 }
 
+void PlayerHandController::TraceReach() {
+    if (!Engine::Trace::Active()) return;
+    Engine::Transform* hand = (isRightTurn ? hingePositionR : hingePositionL).Get();
+    Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
+    if (!hand) return;
+    Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
+    Engine::Collider2D* found = nullptr;
+    for (Engine::Collider2D* c : Engine::Physics2D::OverlapCircleAll(hand->position().xy(), grabRadius, climbableMask,
+                                                                     HoldMinDepth, HoldMaxDepth))
+        if (c->attachedRigidbody() != hanging && c != slipHold.Get()) {
+            found = c;
+            break;
+        }
+    if (found == reachTraced.Get()) return;
+    reachTraced = found;
+    if (found) Engine::Trace::Write("reach", {{"hold", found->gameObject().name}});
+}
+
 void PlayerHandController::CheckAndGrab() {
     Engine::Collider2D* result = nullptr;
     if (isRightTurn || isFreeFalling) {

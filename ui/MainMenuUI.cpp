@@ -4,6 +4,7 @@
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "ui/LevelsLoader.h"
 #include "ui/OrientationListener.h"
@@ -116,6 +117,7 @@ void MainMenuUI::OpenLayout(Engine::CanvasGroup* layout) {
             if (!next) return;
             next->blocksRaycasts = true;
             self->currentCanvasGroup = next;
+            Engine::Trace::Write("menu", {{"layout", next->gameObject().name}});
         });
 }
 

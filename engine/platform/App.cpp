@@ -204,6 +204,7 @@ int App::Run(const std::function<bool()>& boot) {
         }
         if (script) script->Update(clock.RealTimeSinceStart() + realDt);
         Loop().Frame(realDt);
+        window->Show();  // after the first frame has been drawn
         if (options.startupReport && startupMs < 0) {
             // Headless runs draw on demand: this frame is drawn now, as a window would show it.
             if (Renderer* r = Renderer::Get()) r->DrawNow();

@@ -21,8 +21,8 @@ std::unique_ptr<Window> Window::Open(bool headless, int width, int height, std::
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (headless) flags |= SDL_WINDOW_HIDDEN;
+    // Hidden until the first frame is drawn, so the player never sees an empty window.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     SDL_Window* w = SDL_CreateWindow("Cragline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w) {
         if (error) *error = SDL_GetError();
@@ -35,6 +35,12 @@ std::unique_ptr<Window> Window::Open(bool headless, int width, int height, std::
     SDL_GetWindowSize(w, &ww, &wh);
     Screen::SetSize(ww, wh);
     return win;
+}
+
+void Window::Show() {
+    if (headless || shown) return;
+    shown = true;
+    SDL_ShowWindow(static_cast<SDL_Window*>(native));
 }
 
 Window::~Window() {

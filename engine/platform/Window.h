@@ -17,6 +17,8 @@ public:
     /// Feeds this frame's events to Input and Screen; false once the user closed the window.
     bool PumpEvents();
     bool Headless() const { return headless; }
+    /// Shows the window (it opens hidden); headless windows stay hidden.
+    void Show();
     /// The SDL_Window, for the renderer.
     void* NativeHandle() const { return native; }
     /// Size in drawable pixels (high-DPI screens have more than window pixels).
@@ -29,6 +31,7 @@ private:
     Window() = default;
     void* native = nullptr;
     bool headless = false;
+    bool shown = false;
 };
 
 }  // namespace Engine

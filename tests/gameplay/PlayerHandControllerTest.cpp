@@ -93,6 +93,20 @@ TEST_F(PlayerHandControllerTest, ADragToAHoldInReachGrabsItWithTheFreeHandAndThe
     EXPECT_NEAR(trace[1]["x"].get<float>(), grips[1].point.x, 1e-4f);
 }
 
+TEST_F(PlayerHandControllerTest, TheTraceTellsWhenTheSwingingHandComesWithinReachOfANewHold) {
+    Hang();
+    ASSERT_TRUE(SwingTo(HoldPosition("Hold02")));
+    Frames(3);
+    auto reach = Trace("reach");
+    ASSERT_FALSE(reach.empty());
+    EXPECT_EQ(reach[0]["hold"], "Hold02");
+    // The swing starts next to the hold it hangs from: that one is never reported.
+    for (const auto& r : reach) EXPECT_NE(r["hold"], "Hold01");
+    auto grip = Trace("grip");
+    ASSERT_EQ(grip.size(), 1u);
+    EXPECT_LE(reach[0]["t"].get<double>(), grip[0]["t"].get<double>()) << "reached before it was grabbed";
+}
+
 TEST_F(PlayerHandControllerTest, TheHandClosesOnTheHoldItGrabs) {
     Hang();
     ASSERT_TRUE(SwingTo(HoldPosition("Hold02")));

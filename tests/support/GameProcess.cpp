@@ -3,13 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace TestSupport {
 
-int RunGame(const std::string& args, std::string* output) {
-    std::string cmd =
-        std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + CRAGLINE_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+namespace {
+int RunCommand(const std::string& cmd, std::string* output) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     if (!p) return -1;
     std::string out;
     char buf[4096];
@@ -17,6 +17,26 @@ int RunGame(const std::string& args, std::string* output) {
     int status = pclose(p);
     if (output) *output = out;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+int RunGame(const std::string& args, std::string* output) {
+    return RunCommand(std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + CRAGLINE_BINARY + " " + args,
+                      output);
+}
+
+bool CanDriveRealWindow() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+int RunInRealWindow(const std::string& stepsFile, const std::string& trace, const std::string& args,
+                    std::string* output) {
+    // The tests' own process runs with the offscreen driver: the game must pick X11 itself.
+    return RunCommand(std::string("env -u SDL_VIDEODRIVER ALSOFT_DRIVERS=null timeout 180 xvfb-run -a -s "
+                                  "'-screen 0 540x960x24' bash ") +
+                          CRAGLINE_SOURCE_DIR "/tests/app/x-session " + stepsFile + " " + trace + " -- " +
+                          CRAGLINE_BINARY + " " + args,
+                      output);
 }
 
 }  // namespace TestSupport
