@@ -1,7 +1,11 @@
 #include "gameplay/Animator.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/time/Clock.h"
+#include "gameplay/Balance.h"
 
 namespace Vintrel {
 
@@ -14,7 +18,17 @@ void Animator::Fields(Engine::FieldVisitor& f) {
     f("states", states);
 }
 
-void Animator::Awake() { current = defaultState; }
+void Animator::Awake() {
+    current = defaultState;
+    for (const AnimatorState& s : states)
+        for (const LimbMotion& m : s.motions) {
+            Balance* limb = m.limb.Get();
+            if (!limb) continue;
+            bool known = false;
+            for (const auto& r : rests) known = known || r.first.Get() == limb;
+            if (!known) rests.emplace_back(m.limb, limb->targetAngle);
+        }
+}
 
 void Animator::SetBool(const std::string& name, bool value) {
     parameters[name] = value;
@@ -24,6 +38,12 @@ void Animator::SetBool(const std::string& name, bool value) {
 bool Animator::GetBool(const std::string& name) const {
     auto it = parameters.find(name);
     return it != parameters.end() && it->second;
+}
+
+const AnimatorState* Animator::Current() const {
+    for (const AnimatorState& s : states)
+        if (s.name == current) return &s;
+    return nullptr;
 }
 
 void Animator::Choose() {
@@ -36,9 +56,29 @@ void Animator::Choose() {
     if (*next != current) {
         current = *next;
         stateTime = 0;
+        RestLimbs();
     }
 }
 
-void Animator::Update() { stateTime += Engine::Time().DeltaTime(); }
+void Animator::RestLimbs() {
+    for (const auto& [limb, angle] : rests)
+        if (Balance* b = limb.Get()) b->targetAngle = angle;
+}
+
+void Animator::Update() {
+    stateTime += Engine::Time().DeltaTime();
+    const AnimatorState* state = Current();
+    if (!state) return;
+    for (const LimbMotion& m : state->motions) {
+        Balance* limb = m.limb.Get();
+        if (!limb) continue;
+        float rest = limb->targetAngle;
+        for (const auto& r : rests)
+            if (r.first.Get() == limb) rest = r.second;
+        float turn =
+            2 * std::numbers::pi_v<float> * m.frequency * stateTime + m.phase * std::numbers::pi_v<float> / 180;
+        limb->targetAngle = rest + m.amplitude * std::sin(turn);
+    }
+}
 
 }  // namespace Vintrel

@@ -46,6 +46,21 @@ protected:
         return out;
     }
     static bool Starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+    Vintrel::Balance* Limb(const std::string& name) const {
+        for (auto& j : climber->joints)
+            if (j && j->gameObject().name == name) return j.Get();
+        return nullptr;
+    }
+    /// The lowest and highest spring target of a limb over `seconds` of frames.
+    std::pair<float, float> TargetRange(Vintrel::Balance& limb, float seconds) {
+        float lo = limb.targetAngle, hi = lo;
+        for (int i = 0; i < static_cast<int>(seconds / FrameDt); ++i) {
+            Frame();
+            lo = std::min(lo, limb.targetAngle);
+            hi = std::max(hi, limb.targetAngle);
+        }
+        return {lo, hi};
+    }
 };
 
 TEST_F(PlayerHandControllerTest, InitHangsTheClimberOnTheStartHoldAndAnnouncesIt) {
@@ -381,9 +396,17 @@ TEST_F(PlayerHandControllerTest, LandingOnGroundSwitchesToGroundSpringsAndASidew
     Seconds(0.2f);
     EXPECT_TRUE(climber->animator->GetBool("walk"));
     EXPECT_TRUE(climber->animator->IsInState("walk"));
+    // The legs stride while the walk lasts and stand straight again after it.
+    Vintrel::Balance* leg = Limb("LeftLeg");
+    ASSERT_NE(leg, nullptr);
+    float rest = 0;  // the template's rest angle of the leg
+    auto [lo, hi] = TargetRange(*leg, 0.6f);
+    EXPECT_LT(lo, rest - 15);
+    EXPECT_GT(hi, rest + 15);
     Release();
     Frames(3);
     EXPECT_FALSE(climber->animator->GetBool("walk"));
+    EXPECT_FLOAT_EQ(leg->targetAngle, rest);
 }
 
 }  // namespace
@@ -408,7 +431,15 @@ TEST_F(PlayerHandControllerTest, DroppedIntoThePondTheClimberStandsInWaterAndASi
     Seconds(0.2f);
     EXPECT_TRUE(climber->animator->IsInState("swim"));
     EXPECT_FALSE(climber->animator->GetBool("walk"));
+    // The arms stroke about their rest angle while swimming.
+    Vintrel::Balance* arm = Limb("RightArm");
+    ASSERT_NE(arm, nullptr);
+    auto [lo, hi] = TargetRange(*arm, 0.9f);
+    EXPECT_LT(lo, 270 - 40);
+    EXPECT_GT(hi, 270 + 40);
     Release();
+    Frames(3);
+    EXPECT_FLOAT_EQ(arm->targetAngle, 270);
 }
 
 }  // namespace
