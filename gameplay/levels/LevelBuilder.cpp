@@ -19,6 +19,9 @@ using Engine::Vec2;
 constexpr const char* RootName = "LevelContent";
 constexpr int HoldLayer = 6;
 constexpr int WaterLayer = 4;
+constexpr int WaterBubbleCount = 3;
+/// About one surface spring every 0.3 units of water.
+constexpr float WaterWaveSpacing = 0.3f;
 constexpr int GroundLayer = 9;
 /// The ground picture's height at 192 pixels per unit: turf over a band of soil.
 constexpr float GroundStripHeight = 1.333f;
@@ -115,10 +118,20 @@ Json GroundEntry(const AreaSpec& g, int k) {
 
 Json WaterEntry(const AreaSpec& w, int k) {
     float x = w.size.x * 0.5f, y = w.size.y * 0.5f;
+    // Bottom left, then the two top corners (the surface runs between them), then bottom right.
     Json pts = Json::array();
-    for (Vec2 p : {Vec2{-x, y}, Vec2{x, y}, Vec2{x, -y}, Vec2{-x, -y}}) pts.push_back({{"position", Point(p)}});
+    for (Vec2 p : {Vec2{-x, -y}, Vec2{-x, y}, Vec2{x, y}, Vec2{x, -y}}) pts.push_back({{"position", Point(p)}});
+    std::string name = "Water_" + std::to_string(k), path = std::string("/") + RootName + "/" + name;
+    Json bubbles = Json::array(), pool = Json::array();
+    for (int b = 0; b < WaterBubbleCount; ++b) {
+        std::string bubble = "Bubbles_" + std::to_string(b);
+        bubbles.push_back({{"template", "templates/levels/WaterBubbles.json"}, {"name", bubble}});
+        pool.push_back(path + "/" + bubble);
+    }
+    Json children = Json::array({Json{{"name", "WavePoints"}}});
+    for (auto& b : bubbles) children.push_back(b);
     return Json{
-        {"name", "Water_" + std::to_string(k)},
+        {"name", name},
         {"tag", "Water"},
         {"layer", WaterLayer},
         {"position", Position(w.position)},
@@ -135,7 +148,17 @@ Json WaterEntry(const AreaSpec& w, int k) {
                                          {"fillColor", Json::array({0.494, 0.714, 0.851, 0.72})},
                                          {"edgeColor", "#FFF3DD"},
                                          {"edgeWidth", 0.035},
-                                         {"spline", {{"points", pts}}}}})}};
+                                         {"spline", {{"points", pts}}}},
+                                    Json{{"type", "AudioSource"}, {"playOnAwake", false}, {"output", "FX"}},
+                                    Json{{"type", "WaterShapeController"},
+                                         {"spriteShapeController", path},
+                                         {"wavePointPref", "templates/levels/WaterSpring.json"},
+                                         {"wavePoints", path + "/WavePoints"},
+                                         {"WavesCount", std::max(2, static_cast<int>(w.size.x / WaterWaveSpacing))},
+                                         {"waterSounds", Json::array({"splash1", "splash2", "splash3"})},
+                                         {"waterSource", path},
+                                         {"bubbleParticlesPool", pool}}})},
+        {"children", children}};
 }
 
 Json StarEntry(Vec2 p, int k) {

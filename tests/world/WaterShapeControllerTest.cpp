@@ -1,0 +1,175 @@
+// The rippling water surface: its springs, their spread, impacts, bubbles and splashes.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteShapeRenderer.h"
+#include "support/EngineFixture.h"
+#include "world/WaterShapeController.h"
+#include "world/WaterSpring.h"
+
+using namespace TestSupport;
+using Engine::Json;
+using Engine::Vec2;
+
+namespace {
+
+class WaterShapeControllerTest : public EngineTest {
+protected:
+    /// A 4 x 1 pool centred at the origin with `waves` surface points and `bubbles` bubble effects.
+    void MakeWater(int waves, int bubbles = 2) {
+        Json pts = Json::array();
+        for (Vec2 p : {Vec2{-2, -0.5f}, Vec2{-2, 0.5f}, Vec2{2, 0.5f}, Vec2{2, -0.5f}})
+            pts.push_back({{"position", {p.x, p.y}}});
+        Json children = Json::array({Json{{"name", "WavePoints"}}}), pool = Json::array();
+        for (int b = 0; b < bubbles; ++b) {
+            std::string name = "Bubbles_" + std::to_string(b);
+            children.push_back({{"template", "templates/levels/WaterBubbles.json"}, {"name", name}});
+            pool.push_back("/Water/" + name);
+        }
+        Json entry{{"name", "Water"},
+                   {"tag", "Water"},
+                   {"layer", 4},
+                   {"components", Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {4, 1}}},
+                                               Json{{"type", "SpriteShapeRenderer"}, {"spline", {{"points", pts}}}},
+                                               Json{{"type", "AudioSource"}, {"playOnAwake", false}},
+                                               Json{{"type", "WaterShapeController"},
+                                                    {"spriteShapeController", "/Water"},
+                                                    {"wavePointPref", "templates/levels/WaterSpring.json"},
+                                                    {"wavePoints", "/Water/WavePoints"},
+                                                    {"WavesCount", waves},
+                                                    {"waterSounds", Json::array({"splash1", "splash2"})},
+                                                    {"waterSource", "/Water"},
+                                                    {"bubbleParticlesPool", pool}}})},
+                   {"children", children}};
+        Engine::Scene& scene = NewScene();
+        water = Engine::SceneLoader::BuildEntry(entry, scene, nullptr);
+        ASSERT_NE(water, nullptr);
+        controller = water->GetComponent<Vintrel::WaterShapeController>();
+        shape = water->GetComponent<Engine::SpriteShapeRenderer>();
+        ASSERT_NE(controller, nullptr);
+        StepFrames(4);  // the build takes a couple of frames
+    }
+    Vintrel::WaterSpring* Spring(size_t k) { return controller->springs.at(k).Get(); }
+    size_t WavePointCount() { return water->transform().Find("WavePoints")->Children().size(); }
+    Engine::Rigidbody2D* Ball(Vec2 at, Vec2 velocity) {
+        Engine::GameObject* go = Engine::Scenes().GetActiveScene()->CreateObject("Ball");
+        go->transform().SetPosition(Engine::Vec3(at, 0));
+        auto* rb = go->AddComponent<Engine::Rigidbody2D>();
+        rb->SetGravityScale(0);
+        go->AddComponent<Engine::CircleCollider2D>()->SetRadius(0.2f);
+        rb->SetVelocity(velocity);
+        return rb;
+    }
+
+    Engine::GameObject* water = nullptr;
+    Vintrel::WaterShapeController* controller = nullptr;
+    Engine::SpriteShapeRenderer* shape = nullptr;
+};
+
+TEST_F(WaterShapeControllerTest, TheSurfaceGetsEvenlySpacedPointsWithASpringOnEachAndOnBothTopCorners) {
+    for (int waves : {3, 0}) {
+        SCOPED_TRACE(waves);
+        MakeWater(waves);
+        const Engine::Spline& s = shape->spline;
+        ASSERT_EQ(s.GetPointCount(), 4 + waves);
+        for (int n = 1; n <= waves; ++n) {
+            EXPECT_NEAR(s.GetPosition(1 + n).x, -2 + 4.0f / static_cast<float>(waves + 1) * static_cast<float>(n),
+                        1e-5f);
+            EXPECT_FLOAT_EQ(s.GetPosition(1 + n).y, 0.5f);
+            EXPECT_FLOAT_EQ(s.GetHeight(1 + n), 0.1f);
+            EXPECT_EQ(s.GetTangentMode(1 + n), Engine::TangentMode::Continuous);
+        }
+        ASSERT_EQ(controller->springs.size(), static_cast<size_t>(waves + 2));
+        for (size_t k = 0; k < controller->springs.size(); ++k) {
+            EXPECT_EQ(Spring(k)->waveIndex, static_cast<int>(k) + 1);
+            EXPECT_EQ(Spring(k)->transform().localPosition.xy(), s.GetPosition(static_cast<int>(k) + 1));
+            EXPECT_FLOAT_EQ(Spring(k)->target_height, 0.5f);
+        }
+        EXPECT_EQ(WavePointCount(), static_cast<size_t>(waves + 2));
+        EXPECT_EQ(s.GetPosition(0), (Vec2{-2, -0.5f})) << "the fixed bottom corners stay";
+        EXPECT_EQ(s.GetPosition(3 + waves), (Vec2{2, -0.5f}));
+    }
+}
+
+TEST_F(WaterShapeControllerTest, ARebuildReplacesTheSpringPointsInsteadOfAddingMore) {
+    MakeWater(4);
+    Engine::Ref<Vintrel::WaterSpring> old = controller->springs[0];
+    controller->Start();  // a new level start builds again
+    StepFrames(4);
+    EXPECT_FALSE(old) << "the old points are destroyed";
+    EXPECT_EQ(controller->springs.size(), 6u);
+    EXPECT_EQ(WavePointCount(), 6u);
+    EXPECT_EQ(shape->spline.GetPointCount(), 8);
+    EXPECT_EQ(Spring(0)->waveIndex, 1);
+}
+
+TEST_F(WaterShapeControllerTest, ADisplacedSpringPullsBackPassesItsHeightOnAndTheShapeFollows) {
+    MakeWater(3);
+    for (auto& s : controller->springs) s->velocity = 0;
+    Spring(0)->transform().localPosition.y = 1.5f;  // an end spring, 1 above its rest
+    Spring(2)->transform().localPosition.y = 1.5f;  // a middle one
+    controller->FixedUpdate();
+
+    EXPECT_NEAR(Spring(2)->force, -0.1f, 1e-6f);
+    EXPECT_NEAR(Spring(2)->transform().localPosition.y, 1.4f, 1e-6f);
+    // Both its neighbours are 1 lower: each takes 0.6 % of that from it.
+    EXPECT_NEAR(Spring(2)->velocity, -0.1f - 2 * 0.006f, 1e-6f);
+    // Spring 1 sits between two raised springs: 0.6 % of each difference comes to it.
+    EXPECT_NEAR(Spring(1)->velocity, 2 * 0.006f, 1e-6f);
+    EXPECT_NEAR(Spring(3)->velocity, 0.006f, 1e-6f);
+    // The end spring has one neighbour, which is 1 lower: it loses 0.6 % of that.
+    EXPECT_NEAR(Spring(0)->velocity, -0.1f - 0.006f, 1e-6f);
+    EXPECT_FLOAT_EQ(shape->spline.GetPosition(3).y, Spring(2)->transform().localPosition.y);
+
+    // The damping acts on the speed it has.
+    float v = Spring(2)->velocity, y = Spring(2)->transform().localPosition.y;
+    controller->FixedUpdate();
+    EXPECT_NEAR(Spring(2)->force, -0.1f * (y - 0.5f) - 0.03f * v, 1e-6f);
+}
+
+TEST_F(WaterShapeControllerTest, ABodyFallingThroughTheSurfaceKicksTheSpringsItTouches) {
+    MakeWater(0);
+    Vintrel::WaterSpring* left = Spring(0);
+    left->velocity = 0;
+    Ball({-2, 0.9f}, {0, -10});
+    StepFrames(4, 0.02f);
+    EXPECT_LT(left->velocity, -0.2f) << "about -10 / 40 per step";
+    EXPECT_LT(Spring(0)->transform().localPosition.y, 0.5f);
+    EXPECT_NEAR(Spring(1)->transform().localPosition.y, 0.5f, 0.01f) << "the far corner barely moves yet";
+}
+
+TEST_F(WaterShapeControllerTest, EnteringTheWaterShowsABubbleFromThePoolAndOneSplashAtATime) {
+    MakeWater(2, 1);
+    Engine::GameObject* bubble = controller->bubbleParticlesPool[0].Get();
+    Engine::AudioSource* source = controller->waterSource.Get();
+    ASSERT_FALSE(bubble->activeSelf());
+    Ball({0.5f, 0.8f}, {0, -6});
+    StepFrames(5, 0.02f);
+    EXPECT_TRUE(bubble->activeSelf());
+    EXPECT_NEAR(bubble->transform().position().x, 0, 0.3f) << "where the body met the water";
+    EXPECT_TRUE(source->isPlaying());
+    std::string first = source->clipName();
+    EXPECT_TRUE(first == "splash1" || first == "splash2") << first;
+    EXPECT_GE(source->pitch(), 0.9f);
+    EXPECT_LE(source->pitch(), 1.1f);
+
+    // A second body while the bubble is out and the splash still sounds: nothing more, no crash.
+    float time = source->time();
+    Ball({-1.0f, 0.8f}, {0, -6});
+    StepFrames(5, 0.02f);
+    EXPECT_NEAR(source->time() - time, 0.1f, 0.025f) << "the splash played on, not restarted";
+
+    // The bubble switches itself off when it has finished, ready for the next body.
+    StepFrames(150, 0.02f);
+    EXPECT_FALSE(bubble->activeSelf());
+    Ball({1.0f, 0.8f}, {0, -6});
+    StepFrames(5, 0.02f);
+    EXPECT_TRUE(bubble->activeSelf());
+}
+
+}  // namespace

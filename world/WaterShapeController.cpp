@@ -1,0 +1,139 @@
+#include "world/WaterShapeController.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteShapeRenderer.h"
+#include "world/WaterSpring.h"
+
+namespace Vintrel {
+
+namespace {
+const Engine::Registrar<WaterShapeController> registrar("WaterShapeController");
+constexpr float SurfacePointHeight = 0.1f;
+constexpr float TangentScale = 0.33f;
+}  // namespace
+
+void WaterShapeController::Fields(Engine::FieldVisitor& f) {
+    f("CorsnersCount", CorsnersCount);
+    f("spriteShapeController", spriteShapeController);
+    f("wavePointPref", wavePointPref);
+    f("wavePoints", wavePoints);
+    f("WavesCount", WavesCount);
+    f("springStiffness", springStiffness);
+    f("dampening", dampening);
+    f("spread", spread);
+    f("waterSounds", waterSounds);
+    f("waterSource", waterSource);
+    f("bubbleParticlesPool", bubbleParticlesPool);
+}
+
+void WaterShapeController::Start() { StartRoutine(CreateWaves()); }
+
+Engine::Routine WaterShapeController::CreateWaves() {
+    if (Engine::GameObject* parent = wavePoints.Get())
+        for (Engine::Transform* child : parent->transform().Children()) Engine::Destroy(&child->gameObject());
+    co_await Engine::NextFrame();  // the old spring points are gone after it
+    SetWaves();
+    co_await Engine::NextFrame();
+}
+
+void WaterShapeController::SetWaves() {
+    Engine::SpriteShapeRenderer* shape = spriteShapeController.Get();
+    if (!shape) return;
+    Engine::Spline& spline = shape->spline;
+    const int C = CorsnersCount, W = std::max(0, WavesCount);
+    // A shape without its fixed points has no surface to build on.
+    if (C < 2 || spline.GetPointCount() < 2 * C) return;
+    while (spline.GetPointCount() > 2 * C) spline.RemovePointAt(C);
+
+    Engine::Vec2 first = spline.GetPosition(1);
+    float x2 = spline.GetPosition(2).x;
+    for (int n = W; n >= 1; --n) {
+        spline.InsertPointAt(C,
+                             {first.x + (x2 - first.x) / static_cast<float>(W + 1) * static_cast<float>(n), first.y});
+        spline.SetHeight(C, SurfacePointHeight);
+        spline.SetCorner(C, false);
+        spline.SetTangentMode(C, Engine::TangentMode::Continuous);
+    }
+
+    springs.clear();
+    Engine::GameObject* parent = wavePoints.Get();
+    for (int i = 1; i <= W + 2; ++i) {
+        Engine::Vec2 p = spline.GetPosition(i);
+        Engine::Vec2 prev = i < 2 ? p : spline.GetPosition(i - 1);
+        Engine::Vec2 next = i > W + 1 ? p : spline.GetPosition(i + 1);
+        float scale = TangentScale * std::min((prev - p).Length(), (next - p).Length());
+        Engine::Vec2 right, left;
+        Engine::Spline::ContinuousTangents(p, prev, next, scale, right, left);
+        spline.SetRightTangent(i, right);
+        spline.SetLeftTangent(i, left);
+
+        if (!parent || !wavePointPref) continue;
+        Engine::GameObject* point = Engine::Instantiate(wavePointPref, &parent->transform());
+        WaterSpring* spring = point ? point->GetComponent<WaterSpring>() : nullptr;
+        if (!spring) continue;
+        point->transform().localPosition = Engine::Vec3(p, 0);
+        spring->Init(shape);
+        springs.emplace_back(spring);
+    }
+}
+
+void WaterShapeController::FixedUpdate() {
+    const size_t count = springs.size();
+    for (auto& s : springs)
+        if (WaterSpring* spring = s.Get()) {
+            spring->WaveSpringUpdate(springStiffness, dampening);
+            spring->WavePointUpdate();
+        }
+    // One pass of spreading, from the heights stored above; only speeds change here.
+    std::vector<float> left(count, 0), right(count, 0);
+    auto at = [&](size_t k) { return springs[k].Get(); };
+    for (size_t k = 0; k < count; ++k) {
+        WaterSpring* self = at(k);
+        if (!self) continue;
+        if (k > 0)
+            if (WaterSpring* l = at(k - 1)) {
+                left[k] = spread * (self->height - l->height);
+                l->velocity += left[k];
+            }
+        if (k + 1 < count)
+            if (WaterSpring* r = at(k + 1)) {
+                right[k] = spread * (self->height - r->height);
+                r->velocity += right[k];
+            }
+    }
+}
+
+void WaterShapeController::OnTriggerEnter2D(Engine::Collider2D& other) {
+    for (auto& b : bubbleParticlesPool) {
+        Engine::GameObject* bubble = b.Get();
+        if (!bubble || bubble->activeSelf()) continue;
+        bubble->SetActive(true);
+        // Where the body meets the water: the point of its bounds nearest the water's centre.
+        Engine::Vec2 lo, hi;
+        other.Bounds(lo, hi);
+        Engine::Vec3 centre = transform().position();
+        Engine::Vec2 at{std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y)};
+        bubble->transform().SetPosition(Engine::Vec3(at, 0));
+        bubble->transform().SetRotation(Engine::Random::Range(0.0f, 360.0f));
+        break;
+    }
+    Engine::AudioSource* source = waterSource.Get();
+    if (!source || source->isPlaying() || waterSounds.empty()) return;
+    const Engine::AudioClipPtr& clip =
+        waterSounds[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(waterSounds.size())))];
+    source->SetPitch(Engine::Random::Range(0.9f, 1.1f));
+    source->SetLoop(false);
+    source->SetClip(clip);
+    source->Play();
+}
+
+}  // namespace Vintrel

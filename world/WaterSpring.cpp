@@ -1,0 +1,60 @@
+#include "world/WaterSpring.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteShapeRenderer.h"
+
+namespace Vintrel {
+
+namespace {
+const Engine::Registrar<WaterSpring> registrar("WaterSpring");
+}
+
+void WaterSpring::Fields(Engine::FieldVisitor& f) {
+    f("velocity", velocity);
+    f("force", force);
+    f("height", height);
+    f("target_height", target_height);
+    f("spriteShapeController", spriteShapeController);
+    f("waveIndex", waveIndex);
+    f("resistance", resistance);
+}
+
+void WaterSpring::Init(Engine::SpriteShapeRenderer* ssc) {
+    int index = 0;
+    if (Engine::Transform* parent = transform().parent()) {
+        const auto& siblings = parent->Children();
+        for (size_t k = 0; k < siblings.size(); ++k)
+            if (siblings[k] == &transform()) index = static_cast<int>(k);
+    }
+    waveIndex = index + 1;
+    spriteShapeController = ssc;
+    velocity = 0;
+    height = target_height = transform().localPosition.y;
+}
+
+void WaterSpring::WaveSpringUpdate(float springStiffness, float dampening) {
+    Engine::Vec3 p = transform().localPosition;
+    height = p.y;
+    force = -springStiffness * (p.y - target_height) - dampening * velocity;
+    velocity += force;
+    p.y += velocity;
+    transform().localPosition = p;
+}
+
+void WaterSpring::WavePointUpdate() {
+    Engine::SpriteShapeRenderer* ssc = spriteShapeController.Get();
+    if (!ssc || waveIndex < 0 || waveIndex >= ssc->spline.GetPointCount()) return;
+    Engine::Vec2 p = ssc->spline.GetPosition(waveIndex);
+    ssc->spline.SetPosition(waveIndex, {p.x, transform().localPosition.y});
+}
+
+void WaterSpring::OnTriggerEnter2D(Engine::Collider2D& other) {
+    // Only bodies push the surface; a static collider passing by does nothing.
+    if (Engine::Rigidbody2D* rb = other.attachedRigidbody()) velocity += rb->velocity().y / resistance;
+}
+
+}  // namespace Vintrel
