@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Trace.h"
 #include "engine/tween/Tweens.h"
+#include "shop/ShopManager.h"
 #include "ui/LevelsLoader.h"
 #include "ui/OrientationListener.h"
 
@@ -83,9 +84,14 @@ void MainMenuUI::Start() {
         levelCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
     StaticFunctions::CreateButton(
         settingsCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
-    // Once the shop exists this resets it to its first category before going back.
     StaticFunctions::CreateButton(
-        shopCloseBtn.Get(), [this] { OpenMainMenu(); }, true);
+        shopCloseBtn.Get(),
+        [this] {
+            // A try-on ends here: the player's own items go back on the preview.
+            if (ShopManager* shop = shopManager.Get()) shop->ChangeCategory(0);
+            OpenMainMenu();
+        },
+        true);
 }
 
 void MainMenuUI::OpenMainMenu() {

@@ -11,12 +11,12 @@
 namespace Vintrel {
 
 class LevelsLoader;
+class ShopManager;
 
 class MainMenuUI : public Engine::Component {
 public:
-    /// The shop of this scene. The shop is not built yet: its layout is a placeholder, so this
-    /// stays empty and closing the shop only saves.
-    Engine::Ref<Engine::Component> shopManager;
+    /// The shop of this scene; closing the shop resets it to its first category.
+    Engine::Ref<ShopManager> shopManager;
     Engine::Ref<LevelsLoader> levelsLoader;
     Engine::Ref<Engine::RectTransform> mainHolder;
     float portraitHeight = 1920;

@@ -97,8 +97,8 @@ TEST_F(MainMenuUITest, EveryReturnToTheMainMenuSavesThePlayerData) {
     GameManager::i->data.StarsEarned = 7;  // as the shop changes the record
     ASSERT_TRUE(Click("ShopBtn"));
     StepSeconds(0.35);
-    EXPECT_TRUE(ActiveInHierarchy("Soon"));
-    EXPECT_EQ(FindComponent<Engine::Text>("Soon")->text, "Coming soon");
+    EXPECT_TRUE(ActiveInHierarchy("ShopItem0"));
+    EXPECT_EQ(FindComponent<Engine::Text>("StarTxt")->text, "7");
     ASSERT_TRUE(Click("ShopCloseBtn"));
     EXPECT_EQ(SavedPlayer().StarsEarned, 7);
 }
