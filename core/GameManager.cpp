@@ -24,12 +24,14 @@ namespace Vintrel {
 GameManager* GameManager::i = nullptr;
 bool GameManager::isCrazyAvailable = false;
 int GameManager::startLevelIndex = -1;
+Engine::Event<> GameManager::OnCrazySDKInit;
 
 namespace {
 const Engine::Registrar<GameManager> registrar("GameManager");
 const bool resetHook = Engine::TestHooks::Add([] {
     GameManager::i = nullptr;
     GameManager::startLevelIndex = -1;
+    GameManager::OnCrazySDKInit.Reset();
 });
 const bool levelOption = Engine::AddGameOption("level", "N", "open the level whose levelIndex is N after the splash");
 
@@ -68,6 +70,7 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("levelsDetails", levelsDetails);
     f("data", data);
     f("wardrobeData", wardrobeData);
+    f("AdData", AdData);
     f("FbData", FbData);
     f("settings", settings);
     f("sandBoxMode", sandBoxMode);
@@ -150,8 +153,9 @@ void GameManager::LoadStartScene() {
     // Until the cloud services start here, remote reads come from the cached record.
     FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
     PassRemoteValues(false);
-    // Adverts start here once they exist: the player's own switch joins the remote one, then
-    // the advert manager starts with the result.
+    // A player who switched adverts off keeps them off whatever the configuration says.
+    AdData->AdsEnabled = AdData->AdsEnabled && data.AdsEnabled;
+    if (AdsManager* a = ads.Get()) a->Init(AdData.value);
     Engine::Scene* active = Engine::Scenes().GetActiveScene();
     if (active && active->buildIndex == splashScene.buildIndex) {
         ShowSaveIndicator();
@@ -167,7 +171,9 @@ void GameManager::LoadStartScene() {
 }
 
 void GameManager::PassRemoteValues(bool dataFetched) {
-    // "ads_data" is applied here once the advert configuration exists.
+    // Keys present overwrite the shared record; a malformed value leaves it as it was.
+    std::string adsJson = FbRemoteConfig::GetString("ads_data");
+    if (!adsJson.empty() && !AdData->Overwrite(adsJson)) Logger::LogWarning("ads_data is not usable: " + adsJson);
     if (dataFetched) SaveFirebaseData();
     if (UpdatedAvailable()) return;
     std::optional<PopUpData> message = PopUpData::Parse(FbRemoteConfig::GetString("message"));
@@ -199,6 +205,7 @@ void GameManager::RequestSceneLoad(const std::string& sceneName, bool autoTransi
 
 void GameManager::LoadScene(const SerializedScene& scene, bool showAd, float delay, bool autoTransitionOut) {
     if (showAd) {
+        if (AdsManager* a = ads.Get()) a->ShowInterstitialAd(false);
         ShowLoading(true);
         delay = AdvertLoadDelay;  // the interstitial gets a moment to show
     }
@@ -265,6 +272,53 @@ std::vector<WardrobeItem> GameManager::GetEquippedItems() const {
     for (int id : *data.EquippedWardrobeItems)
         if (const WardrobeItem* item = wardrobeData->GetItem(id)) items.push_back(*item);
     return items;
+}
+
+bool GameManager::CanShowAds() const {
+    const AdsManager* a = ads.Get();
+    return data.AdsEnabled && a && a->isInitializedNow && AdData->AdsEnabled;
+}
+
+void GameManager::LoadBannerAd() {
+    if (AdsManager* a = ads.Get()) a->LoadBannerAd(true);
+}
+
+void GameManager::LoadInterstitialAd() {
+    if (AdsManager* a = ads.Get()) a->LoadInterstitialAd(false);
+}
+
+void GameManager::LoadRewardedInterstitialAd() {
+    if (AdsManager* a = ads.Get()) a->LoadRewardedInterstitialAd();
+}
+
+void GameManager::ShowInterstitialAd(bool /*force*/) {
+    if (AdsManager* a = ads.Get()) a->ShowInterstitialAd(false);
+}
+
+void GameManager::GiveReward(std::function<void()> OnReward, std::function<void()> OnFail) {
+    if (AdsManager* a = ads.Get())
+        a->LoadRewardedAd(std::move(OnReward), std::move(OnFail));
+    else
+        AdsManager::NoRewardAvailable(OnFail);
+}
+
+void GameManager::ShowRewardedInterstitial(std::function<void()> OnReward, std::function<void()> OnFail,
+                                           const std::string& heading, const std::string& description) {
+    if (AdsManager* a = ads.Get())
+        a->CheckAndShowRI(std::move(OnReward), std::move(OnFail), heading, description);
+    else if (OnFail)
+        OnFail();
+}
+
+void GameManager::HideBanner() {
+    if (AdsManager* a = ads.Get()) {
+        a->LoadRewardedInterstitialAd();
+        a->HideBannerAd();
+    }
+}
+
+void GameManager::UpdateRewardedAdViewStatus(bool result) {
+    if (AdsManager* a = ads.Get()) a->UpdateRewardedAdView(result);
 }
 
 }  // namespace Vintrel

@@ -1,10 +1,12 @@
 #pragma once
 /// The one long-lived hub: runs the start-up chain (logger, time control, save file, cloud cache,
 /// first scene), loads scenes and levels, records completed levels and owns the live PlayerData.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/AdsData.h"
 #include "core/AudioData.h"
 #include "core/FirebaseData.h"
 #include "core/GameEnums.h"
@@ -56,6 +58,8 @@ public:
     Engine::DataAsset<LevelsDetails> levelsDetails;
     PlayerData data;
     Engine::DataAsset<WardrobeData> wardrobeData;
+    /// Advert configuration (the adverts table), overwritten in place from "ads_data".
+    Engine::DataAsset<AdsData> AdData;
     Engine::DataAsset<FirebaseData> FbData;
     /// Deployment settings (the store page address).
     Engine::DataAsset<GameSettings> settings;
@@ -65,6 +69,8 @@ public:
     Difficulty currentDifficulty = Difficulty::Easy;
     /// A level to open instead of the first scene, by levelIndex ("--level N", tests); -1 for none.
     static int startLevelIndex;
+    /// Raised by a web-portal build when the portal's SDK has started; nothing raises it here.
+    static Engine::Event<> OnCrazySDKInit;
 
     void Fields(Engine::FieldVisitor& f) override;
 
@@ -91,6 +97,18 @@ public:
     const LevelInfo* SetupLevelMode();
     void PlayLevelMusic();
     std::vector<WardrobeItem> GetEquippedItems() const;
+
+    // --- Adverts: thin entry points for UI bindings; each forwards to the advert manager ---
+    bool CanShowAds() const;
+    void LoadBannerAd();
+    void LoadInterstitialAd();
+    void LoadRewardedInterstitialAd();
+    void ShowInterstitialAd(bool force);
+    void GiveReward(std::function<void()> OnReward, std::function<void()> OnFail);
+    void ShowRewardedInterstitial(std::function<void()> OnReward, std::function<void()> OnFail,
+                                  const std::string& heading, const std::string& description);
+    void HideBanner();
+    void UpdateRewardedAdViewStatus(bool result);
 
     void OnDestroy() override;
 

@@ -112,7 +112,10 @@ TEST_F(LevelManagerTest, WinningWithTwoStarsAddsThemUnlocksTheNextLevelSavesAndR
 }
 
 TEST_F(LevelManagerTest, AWinWithoutAdvertsOffersDoublingButGrantsNothing) {
-    OpenLevel(2, [](PlayerData& p) { p.StarsEarned = 5; });
+    OpenLevel(2, [](PlayerData& p) {
+        p.StarsEarned = 5;
+        p.AdsEnabled = false;  // the player switched adverts off
+    });
     CollectStarsAndFinish(1);
     Seconds(6);
     ASSERT_TRUE(PanelOpen("LevelCompletePanel"));
@@ -153,7 +156,7 @@ TEST_F(LevelManagerTest, TheThirdReportedMissWithThreeGripsShowsTheGameOverPanel
 }
 
 TEST_F(LevelManagerTest, ALossAfterAGrabOffersTheReviveWhichWithoutAdvertsGivesNothing) {
-    OpenLevel(8);
+    OpenLevel(8, [](PlayerData& p) { p.AdsEnabled = false; });
     GripOn("Hold_b");
     for (int k = 0; k < 3; ++k) {
         Miss();
