@@ -1,12 +1,14 @@
 // The shop of the title scene end to end: the whole game headless, a saved player, the shop
 // opened from the main menu and used through real pointer input (tabs, tiles, the pop-up's
-// answers). Adverts behave as this build's advert manager does: no reward ever arrives, so the
-// reward paths are run the way the reward callback runs them.
+// answers). Adverts come from the game's local house network: watched to the end and closed
+// by its button, as the player would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 
+#include "ads/AdsManager.h"
+#include "ads/HouseAdNetwork.h"
 #include "core/GameManager.h"
 #include "core/SaveSystem.h"
 #include "core/WardrobeData.h"
@@ -30,6 +32,7 @@ class ShopTest : public TestSupport::TitleGame {
 protected:
     void WritePlayer(int stars, const Ids& owned, const Ids& worn, int unlockedLevels = 0) {
         PlayerData player;
+        player.AdsEnabled = adsEnabled;
         player.Tutorial = false;
         player.UnlockedLevels = unlockedLevels;
         player.StarsEarned = stars;
@@ -49,6 +52,18 @@ protected:
         ASSERT_NE(preview, nullptr);
         ASSERT_FALSE(shop->items.empty());
     }
+
+    /// Waits for the rewarded advert to load and play to its reward, then closes it.
+    void WatchAdvert() {
+        HouseAdNetwork* house = GameManager::i->ads->houseNetwork.Get();
+        ASSERT_NE(house, nullptr);
+        StepSeconds(house->loadSeconds + house->rewardAfterSeconds + 0.2);
+        ASSERT_TRUE(house->Presenting());
+        ASSERT_TRUE(Click("AdCloseBtn"));
+        StepSeconds(0.6);
+        EXPECT_FALSE(house->Presenting());
+    }
+    bool adsEnabled = true;
 
     ShopItem* Tile(int i) const { return shop->items.at(static_cast<size_t>(i)).Get(); }
     /// Taps tile `i`, scrolling the row first so that it is in view, and lets dressing finish.
@@ -253,7 +268,7 @@ TEST_F(ShopTest, AnsweringNoBuysNothing) {
     EXPECT_EQ(SavedPlayer().StarsEarned, 1000);
 }
 
-TEST_F(ShopTest, WithoutEnoughStarsTheShopRefusesAndOffersStarsForAnAdvertThatGivesNothingNow) {
+TEST_F(ShopTest, WithoutEnoughStarsTheShopRefusesAndOffersStarsForAnAdvert) {
     OpenShop(10, {0}, {0});
     int t = LockedTile(false, 50);
     WardrobeItem item = ItemAt(t);
@@ -271,15 +286,14 @@ TEST_F(ShopTest, WithoutEnoughStarsTheShopRefusesAndOffersStarsForAnAdvertThatGi
 
     TapTile(t);  // still the item tried on: the same question again
     Answer("YesBtn");
-    box = PopUpBox();
-    EXPECT_EQ(box.heading, "Oh oh!");
-    EXPECT_EQ(box.message, "No reward available right now");
-    EXPECT_EQ(Player().StarsEarned, 10);
-    EXPECT_EQ(Owned(), Ids{0});
-    EXPECT_EQ(SavedPlayer().StarsEarned, 10);
+    EXPECT_EQ(Player().StarsEarned, 10) << "nothing before the advert has played";
+    WatchAdvert();
+    EXPECT_EQ(Player().StarsEarned, 25);
+    EXPECT_EQ(Owned(), Ids{0}) << "the stars are given, the item is not bought";
+    EXPECT_EQ(SavedPlayer().StarsEarned, 25);
 }
 
-TEST_F(ShopTest, TheAdvertOfferAsksFirstAndWithoutARewardGrantsNothing) {
+TEST_F(ShopTest, TheAdvertOfferAsksFirstAndAWatchedAdvertUnlocksItForNoStars) {
     OpenShop(1000, {0}, {0});
     int t = LockedTile(true);
     WardrobeItem item = ItemAt(t);
@@ -293,7 +307,23 @@ TEST_F(ShopTest, TheAdvertOfferAsksFirstAndWithoutARewardGrantsNothing) {
     EXPECT_EQ(box.yes, "Yes");
     EXPECT_EQ(box.no, "No");
     Answer("YesBtn");
-    box = PopUpBox();
+    EXPECT_FALSE(Tile(t)->isUnlocked) << "nothing before the advert has played";
+    WatchAdvert();
+    EXPECT_EQ(Player().StarsEarned, 1000);
+    EXPECT_EQ(Owned(), (Ids{0, item.itemID}));
+    EXPECT_TRUE(Tile(t)->isUnlocked);
+    EXPECT_FALSE(Tile(t)->adBadge->activeSelf());
+    EXPECT_EQ(*SavedPlayer().UnlockedWardrobeItems, (Ids{0, item.itemID}));
+}
+
+TEST_F(ShopTest, WithAdvertsSwitchedOffTheAdvertOfferGrantsNothingAndSaysSo) {
+    adsEnabled = false;
+    OpenShop(1000, {0}, {0});
+    int t = LockedTile(true);
+    TapTile(t);
+    TapTile(t);
+    Answer("YesBtn");
+    Box box = PopUpBox();
     EXPECT_EQ(box.message, "No reward available right now");
     EXPECT_EQ(box.heading, "Oh oh!");
     EXPECT_EQ(Player().StarsEarned, 1000);
@@ -333,7 +363,7 @@ TEST_F(ShopTest, ARewardArrivingInAnotherCategoryGrantsTheItemAndLeavesThatCateg
     EXPECT_EQ(Tile(t)->itemName->text, shownName);
 }
 
-TEST_F(ShopTest, TheExtraStarsOfferAsksAndWithoutARewardGrantsNothing) {
+TEST_F(ShopTest, TheExtraStarsOfferAsksAndAWatchedAdvertGivesFifteen) {
     OpenShop(3, {}, {});
     ASSERT_TRUE(Click("MoreStarsBtn"));
     StepFrames(2);
@@ -343,8 +373,9 @@ TEST_F(ShopTest, TheExtraStarsOfferAsksAndWithoutARewardGrantsNothing) {
     EXPECT_EQ(box.yes, "Sure");
     EXPECT_EQ(box.no, "No");
     Answer("YesBtn");
-    EXPECT_EQ(PopUpBox().message, "No reward available right now");
-    EXPECT_EQ(Player().StarsEarned, 3);
+    WatchAdvert();
+    EXPECT_EQ(Player().StarsEarned, 18);
+    EXPECT_EQ(SavedPlayer().StarsEarned, 18);
 }
 
 TEST_F(ShopTest, TheExtraStarsRewardAddsFifteenReportsItTellsThePlayerAndSaves) {
