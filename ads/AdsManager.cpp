@@ -288,33 +288,37 @@ void AdsManager::LoadInterstitialAd(bool autoShow) {
         });
 }
 
-void AdsManager::RegisterInterstitialEventHandlers(FullScreenAd& ad) {
+void AdsManager::RegisterCommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label) {
     Engine::Ref<AdsManager> self = this;
     FullScreenAdEvents& e = ad.events;
-    e.OnAdPaid = [self](int64_t value, const std::string& currency) {
-        if (self) self->Log("Interstitial ad paid " + std::to_string(value) + " " + currency + ".", LogLevel::Info);
+    e.OnAdPaid = [self, label](int64_t value, const std::string& currency) {
+        if (self) self->Log(label + " ad paid " + std::to_string(value) + " " + currency + ".", LogLevel::Info);
     };
-    e.OnAdImpressionRecorded = [self] {
-        if (self) self->Log("Interstitial ad recorded an impression.", LogLevel::Info);
+    e.OnAdImpressionRecorded = [self, label] {
+        if (self) self->Log(label + " ad recorded an impression.", LogLevel::Info);
     };
-    e.OnAdClicked = [self] {
-        if (self) self->Log("Interstitial ad was clicked.", LogLevel::Info);
+    e.OnAdClicked = [self, label] {
+        if (self) self->Log(label + " ad was clicked.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentOpened = [self] {
+    e.OnAdFullScreenContentOpened = [self, kind, label] {
         if (!self) return;
-        self->Trace("shown", AdsType::Interstitial);
-        self->Log("Interstitial ad full screen content opened.", LogLevel::Info);
+        self->Trace("shown", kind);
+        self->Log(label + " ad full screen content opened.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentClosed = [self] {
+    e.OnAdFullScreenContentClosed = [self, kind, label] {
         if (!self) return;
-        self->Trace("closed", AdsType::Interstitial);
-        self->Log("Interstitial ad full screen content closed.", LogLevel::Info);
+        self->Trace("closed", kind);
+        self->Log(label + " ad full screen content closed.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentFailed = [self](const AdError& error) {
+    e.OnAdFullScreenContentFailed = [self, kind, label](const AdError& error) {
         if (!self) return;
-        self->Trace("show_failed", AdsType::Interstitial, error.message);
-        self->Log("Interstitial ad failed to open full screen content with error : " + error.message, LogLevel::Error);
+        self->Trace("show_failed", kind, error.message);
+        self->Log(label + " ad failed to open full screen content with error : " + error.message, LogLevel::Error);
     };
+}
+
+void AdsManager::RegisterInterstitialEventHandlers(FullScreenAd& ad) {
+    RegisterCommonEventHandlers(ad, AdsType::Interstitial, "Interstitial");
 }
 
 void AdsManager::ShowInterstitialAd(bool /*force*/) {
@@ -449,32 +453,13 @@ void AdsManager::DestroyRewardedAd() {
 }
 
 void AdsManager::RegisterRewardedEventHandlers(FullScreenAd& ad) {
+    // A failed show keeps the loader, with its close button.
+    RegisterCommonEventHandlers(ad, AdsType::Rewarded, "Rewarded");
     Engine::Ref<AdsManager> self = this;
-    FullScreenAdEvents& e = ad.events;
-    e.OnAdPaid = [self](int64_t value, const std::string& currency) {
-        if (self) self->Log("Rewarded ad paid " + std::to_string(value) + " " + currency + ".", LogLevel::Info);
-    };
-    e.OnAdImpressionRecorded = [self] {
-        if (self) self->Log("Rewarded ad recorded an impression.", LogLevel::Info);
-    };
-    e.OnAdClicked = [self] {
-        if (self) self->Log("Rewarded ad was clicked.", LogLevel::Info);
-    };
-    e.OnAdFullScreenContentOpened = [self] {
-        if (!self) return;
-        self->Trace("shown", AdsType::Rewarded);
-        self->Log("Rewarded ad full screen content opened.", LogLevel::Info);
-    };
-    e.OnAdFullScreenContentClosed = [self] {
+    ad.events.OnAdFullScreenContentClosed = [self] {
         if (!self) return;
         self->Trace("closed", AdsType::Rewarded);
         self->CloseLoader();
-    };
-    e.OnAdFullScreenContentFailed = [self](const AdError& error) {
-        if (!self) return;
-        // The loader stays, with its close button.
-        self->Trace("show_failed", AdsType::Rewarded, error.message);
-        self->Log("Rewarded ad failed to open full screen content with error : " + error.message, LogLevel::Error);
     };
 }
 
@@ -525,36 +510,18 @@ void AdsManager::LoadRewardedInterstitialAd() {
 }
 
 void AdsManager::RegisterEventHandlers(FullScreenAd& ad) {
+    RegisterCommonEventHandlers(ad, AdsType::RewardedInterstitial, "Rewarded interstitial");
     Engine::Ref<AdsManager> self = this;
     FullScreenAdEvents& e = ad.events;
-    e.OnAdPaid = [self](int64_t value, const std::string& currency) {
-        if (self)
-            self->Log("Rewarded interstitial ad paid " + std::to_string(value) + " " + currency + ".", LogLevel::Info);
+    e.OnAdFullScreenContentClosed = [self, closed = e.OnAdFullScreenContentClosed] {
+        closed();
+        if (self) self->LoadRewardedInterstitialAd();  // the next one is ready at once
     };
-    e.OnAdImpressionRecorded = [self] {
-        if (self) self->Log("Rewarded interstitial ad recorded an impression.", LogLevel::Info);
-    };
-    e.OnAdClicked = [self] {
-        if (self) self->Log("Rewarded interstitial ad was clicked.", LogLevel::Info);
-    };
-    e.OnAdFullScreenContentOpened = [self] {
+    e.OnAdFullScreenContentFailed = [self, failed = e.OnAdFullScreenContentFailed](const AdError& error) {
+        failed(error);
         if (!self) return;
-        self->Trace("shown", AdsType::RewardedInterstitial);
-        self->Log("Rewarded interstitial ad full screen content opened.", LogLevel::Info);
-    };
-    e.OnAdFullScreenContentClosed = [self] {
-        if (!self) return;
-        self->Trace("closed", AdsType::RewardedInterstitial);
-        self->Log("Rewarded interstitial ad full screen content closed.", LogLevel::Info);
-        self->LoadRewardedInterstitialAd();  // the next one is ready at once
-    };
-    e.OnAdFullScreenContentFailed = [self](const AdError& error) {
-        if (!self) return;
-        self->Trace("show_failed", AdsType::RewardedInterstitial, error.message);
         self->LoadRewardedInterstitialAd();
         if (self->riOnFail) self->riOnFail();
-        self->Log("Rewarded interstitial ad failed to open full screen content with error : " + error.message,
-                  LogLevel::Error);
     };
 }
 

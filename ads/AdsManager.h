@@ -126,6 +126,8 @@ private:
     bool CanShowInterstitialAd() const;
     void DestroyInterstitialAd();
     void ListenToBannerEvents();
+    /// Logging and trace records for every full-screen kind; `label` starts each log line.
+    void RegisterCommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label);
     void RegisterInterstitialEventHandlers(FullScreenAd& ad);
     void RegisterRewardedEventHandlers(FullScreenAd& ad);
     void RegisterEventHandlers(FullScreenAd& ad);

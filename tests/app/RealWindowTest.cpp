@@ -14,15 +14,6 @@
 
 namespace {
 
-std::vector<Engine::Json> ReadTrace(const std::string& file) {
-    std::vector<Engine::Json> out;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(Engine::Json::parse(line));
-    return out;
-}
-
 std::vector<Engine::Json> OfType(const std::vector<Engine::Json>& trace, const std::string& type) {
     std::vector<Engine::Json> out;
     for (const auto& r : trace)
@@ -47,7 +38,7 @@ TEST(RealWindowTest, WindowOpensAtPortraitSizeAndMouseDragsReachThePointerEvents
               0)
         << out;
 
-    auto records = ReadTrace(trace);
+    auto records = TestSupport::ReadTraceFile(trace);
     auto window = OfType(records, "window");
     ASSERT_EQ(window.size(), 1u) << out;
     EXPECT_EQ(window[0]["width"], 540);
@@ -115,7 +106,7 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     ASSERT_EQ(TestSupport::RunInRealWindow(dir.File("steps"), trace, "--seconds 180 --data-dir " + real, &out), 0)
         << out;
 
-    auto records = ReadTrace(trace);
+    auto records = TestSupport::ReadTraceFile(trace);
     std::vector<std::string> scenes;
     for (const auto& r : OfType(records, "scene")) scenes.push_back(r["name"]);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "Title", "Level01"}));

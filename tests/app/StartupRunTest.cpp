@@ -18,15 +18,6 @@ namespace {
 
 using TestSupport::RunGame;
 
-std::vector<Engine::Json> ReadTrace(const std::string& path) {
-    std::vector<Engine::Json> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(Engine::Json::parse(line));
-    return out;
-}
-
 std::vector<std::pair<std::string, double>> ScenesIn(const std::vector<Engine::Json>& trace) {
     std::vector<std::pair<std::string, double>> out;
     for (auto& r : trace)
@@ -42,13 +33,13 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     std::string save = TestSupport::ReadFile(data + "/game_data/playerData.mm");
     ASSERT_EQ(save.size(), 240u);
     EXPECT_TRUE(std::filesystem::exists(data + "/game_data/fbData"));
-    auto scenes = ScenesIn(ReadTrace(trace));
+    auto scenes = ScenesIn(TestSupport::ReadTraceFile(trace));
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0].first, "Splash");
     EXPECT_EQ(scenes[1].first, "Tutorial");
     EXPECT_NEAR(scenes[1].second, 4.5, 0.05) << "loaded 3 s after start, behind the 1.5 s transition hold";
     double loadStarted = -1;
-    for (auto& r : ReadTrace(trace))
+    for (auto& r : TestSupport::ReadTraceFile(trace))
         if (r["type"] == "scene_load" && r["name"] == "Tutorial") loadStarted = r["t"].get<double>();
     EXPECT_NEAR(loadStarted, 3.0, 0.02);
 
@@ -59,7 +50,7 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     edited[22] = static_cast<char>(static_cast<unsigned char>(edited[22]) + 1);  // one byte longer
     TestSupport::WriteFile(data + "/game_data/playerData.mm", edited);
     ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 5 --trace " + trace, &out), 0) << out;
-    scenes = ScenesIn(ReadTrace(trace));
+    scenes = ScenesIn(TestSupport::ReadTraceFile(trace));
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1].first, "Title");
 }
@@ -68,7 +59,7 @@ TEST(StartupRunTest, SameSeedAndInputGiveTheSameTrace) {
     TestSupport::TempDir a, b;
     ASSERT_EQ(RunGame("--headless --data-dir " + a.File("d") + " --seconds 5.5 --seed 3 --trace " + a.File("t")), 0);
     ASSERT_EQ(RunGame("--headless --data-dir " + b.File("d") + " --seconds 5.5 --seed 3 --trace " + b.File("t")), 0);
-    auto ta = ReadTrace(a.File("t")), tb = ReadTrace(b.File("t"));
+    auto ta = TestSupport::ReadTraceFile(a.File("t")), tb = TestSupport::ReadTraceFile(b.File("t"));
     ASSERT_EQ(ta.size(), tb.size());
     for (size_t i = 0; i < ta.size(); ++i) {
         ta[i].erase("message");  // log lines name the data folder, which differs

@@ -13,14 +13,6 @@ namespace {
 
 class ShopScreenshotTest : public TestSupport::TitleGame {
 protected:
-    Engine::Rgba8 PixelOf(const std::string& name, float dx = 0, float dy = 0) {
-        std::optional<Engine::Vec2> at = Engine::EventSystem::LocateElement(name);
-        if (!at) {
-            ADD_FAILURE() << name << " is not on screen";
-            return {};
-        }
-        return Pixel(static_cast<int>(at->x + dx), static_cast<int>(at->y + dy));
-    }
     static bool IsCream(Engine::Rgba8 c) { return c.r > 240 && c.g > 230 && c.b > 205; }
     static int Distance(Engine::Rgba8 a, Engine::Rgba8 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);

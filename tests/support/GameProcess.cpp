@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace TestSupport {
 
@@ -23,6 +24,15 @@ int RunCommand(const std::string& cmd, std::string* output) {
 int RunGame(const std::string& args, std::string* output) {
     return RunCommand(std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + CRAGLINE_BINARY + " " + args,
                       output);
+}
+
+std::vector<Engine::Json> ReadTraceFile(const std::string& path) {
+    std::vector<Engine::Json> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) out.push_back(Engine::Json::parse(line));
+    return out;
 }
 
 bool CanDriveRealWindow() {

@@ -113,4 +113,13 @@ std::string TitleGame::Screenshot(const std::string& name) {
 
 Engine::Rgba8 TitleGame::Pixel(int x, int y) { return Engine::Renderer::Get()->ReadPixel(x, y); }
 
+Engine::Rgba8 TitleGame::PixelOf(const std::string& name, float dx, float dy) {
+    std::optional<Engine::Vec2> at = Engine::EventSystem::LocateElement(name);
+    if (!at) {
+        ADD_FAILURE() << name << " is not on screen";
+        return {};
+    }
+    return Pixel(static_cast<int>(at->x + dx), static_cast<int>(at->y + dy));
+}
+
 }  // namespace TestSupport

@@ -59,6 +59,8 @@ protected:
     std::string Screenshot(const std::string& name);
     /// A pixel of the frame drawn now (window pixels).
     Engine::Rgba8 Pixel(int x, int y);
+    /// The pixel at the centre of a named element, moved by (dx, dy) pixels.
+    Engine::Rgba8 PixelOf(const std::string& name, float dx = 0, float dy = 0);
     Vintrel::PlayerData SavedPlayer() const;
 
     std::unique_ptr<Engine::Window> window;

@@ -14,13 +14,8 @@ namespace {
 
 std::vector<std::string> ScenesIn(const std::string& traceFile) {
     std::vector<std::string> out;
-    std::ifstream in(traceFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        Engine::Json r = Engine::Json::parse(line);
+    for (const Engine::Json& r : TestSupport::ReadTraceFile(traceFile))
         if (r["type"] == "scene") out.push_back(r["name"].get<std::string>());
-    }
     return out;
 }
 

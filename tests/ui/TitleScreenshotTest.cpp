@@ -13,15 +13,6 @@ class TitleScreenshotTest : public TestSupport::TitleGame {
 protected:
     bool UseOwnLevelTable() const override { return false; }  // the game's own levels
 
-    /// Window pixel at the centre of a named element, moved by (dx, dy) pixels.
-    Engine::Rgba8 PixelOf(const std::string& name, float dx = 0, float dy = 0) {
-        std::optional<Engine::Vec2> at = Engine::EventSystem::LocateElement(name);
-        if (!at) {
-            ADD_FAILURE() << name << " is not on screen";
-            return {};
-        }
-        return Pixel(static_cast<int>(at->x + dx), static_cast<int>(at->y + dy));
-    }
     static bool IsEmber(Engine::Rgba8 c) { return c.r > 200 && c.g > 60 && c.g < 110 && c.b < 90; }
     static bool IsCream(Engine::Rgba8 c) { return c.r > 240 && c.g > 225 && c.b > 200; }
 };

@@ -10,15 +10,6 @@
 
 namespace {
 
-std::vector<Engine::Json> TraceLines(const std::string& path) {
-    std::vector<Engine::Json> out;
-    std::istringstream in(TestSupport::ReadFile(path));
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) out.push_back(Engine::Json::parse(line));
-    return out;
-}
-
 TEST(LevelAutoplayTest, TheGamePlaysALevelsStoredSolutionAndEndsOnItsLevelEndRecord) {
     TestSupport::TempDir dir;
     std::string trace = dir.Path() + "/trace.jsonl";
@@ -26,7 +17,7 @@ TEST(LevelAutoplayTest, TheGamePlaysALevelsStoredSolutionAndEndsOnItsLevelEndRec
     int code = TestSupport::RunGame(
         "--headless --level 2 --autoplay --seconds 90 --data-dir " + dir.Path() + "/d --trace " + trace, &out);
     EXPECT_EQ(code, 0) << out;
-    auto lines = TraceLines(trace);
+    auto lines = TestSupport::ReadTraceFile(trace);
     ASSERT_FALSE(lines.empty());
     const Engine::Json& last = lines.back();
     EXPECT_EQ(last["type"], "level_end");
@@ -44,7 +35,7 @@ TEST(LevelAutoplayTest, LevelOpensTheLevelWithThatIndexStraightFromTheSplash) {
     EXPECT_EQ(code, 0) << out;
     std::vector<std::string> scenes;
     std::string started;
-    for (const auto& r : TraceLines(trace)) {
+    for (const auto& r : TestSupport::ReadTraceFile(trace)) {
         if (r["type"] == "scene") scenes.push_back(r["name"]);
         if (r["type"] == "log" && r["message"] == "level_start") started = r["params"]["level_num"];
     }
