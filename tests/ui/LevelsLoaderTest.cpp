@@ -1,7 +1,10 @@
 // Level select: one button per level plus "Coming soon!", locked and open looks, starting a
-// level (and its load time in the trace), the locked tip, the tabs and the badminton buttons.
+// level (and its load time in the trace), the locked tip, the tabs and the badminton buttons
+// (which open the match at their difficulty).
 #include <gtest/gtest.h>
 
+#include "badminton/AIManager.h"
+#include "badminton/BadmintonManager.h"
 #include "core/GameManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Trace.h"
@@ -165,6 +168,14 @@ TEST_F(LevelsLoaderTest, TheTabsSwitchContentAndColoursAndTheHardButtonStartsHar
     ASSERT_TRUE(Engine::Screen::TakeOrientationRequest(asked));
     EXPECT_EQ(asked, Engine::Screen::Orientation::Landscape);
     ASSERT_TRUE(RunUntilScene("Badminton", 6));
+    // The match itself: set up at the chosen difficulty, waiting for Start.
+    StepSeconds(0.5);
+    ASSERT_NE(Vintrel::BadmintonManager::i, nullptr);
+    EXPECT_TRUE(Vintrel::BadmintonManager::i->SetUp());
+    EXPECT_TRUE(ActiveInHierarchy("StartBtn"));
+    auto* computer = FindComponent<Vintrel::AIManager>("AIManager");
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->minDifficulty, static_cast<int>(Vintrel::Difficulty::Hard));
 
     // Back from the match, level select opens on the badminton tab.
     GameManager::i->ExitFromLevel = true;
