@@ -82,8 +82,8 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     WriteReturningPlayer(1);
     Engine::DataFolder::Set(dir.Path());
 
-    // The swing: drag down and to the left, so the free hand swings up and right; release once
-    // the game says the hand is within reach of the next hold.
+    // The swing: drag up and to the right, and the free hand swings that way; release once the
+    // game says the hand is within reach of the next hold.
     TestSupport::WriteFile(dir.File("steps"),
                            "window\n"
                            "wait 1 \"type\":\"scene\",\"name\":\"Title\"\n"
