@@ -9,8 +9,14 @@ namespace Vintrel {
 struct GameSettings {
     /// The game's store page, opened by the forced-update notice.
     std::string storePageUrl;
+    /// The key that opens the developer menu on desktop ("F3"); empty leaves it unreachable,
+    /// as a release build's settings do.
+    std::string developerMenuKey;
 
-    void Fields(Engine::FieldVisitor& f) { f("storePageUrl", storePageUrl); }
+    void Fields(Engine::FieldVisitor& f) {
+        f("storePageUrl", storePageUrl);
+        f("developerMenuKey", developerMenuKey);
+    }
 };
 
 }  // namespace Vintrel

@@ -27,6 +27,16 @@ constexpr int GroundLayer = 9;
 constexpr float GroundStripHeight = 1.333f;
 /// Half the rock face's width; the sky shows a little at both screen edges.
 constexpr float WallHalfWidth = 2.38f;
+/// The cloud picture: 540 x 240 pixels, one screen (5.625 units) wide.
+constexpr float CloudPixelsPerUnit = 96;
+constexpr float CloudTileWidth = 5.625f;
+constexpr float CloudBandHeight = 2.5f;
+constexpr float CloudTilesPerBand = 5;
+/// Share of the camera's movement the clouds follow: they drift past at half the wall's pace.
+constexpr float CloudParallax = 0.5f;
+/// Bands from just above the lowest view, one every this many units of height.
+constexpr float CloudBandFirst = 7;
+constexpr float CloudBandSpacing = 7;
 
 Json Point(Vec2 p) { return Json::array({p.x, p.y}); }
 Json Position(Vec2 p) { return Json::array({p.x, p.y, 0}); }
@@ -209,6 +219,38 @@ Json WallEntry(const LevelFile& level) {
                                                  {"spline", {{"points", pts}}}}})}};
 }
 
+/// Bands of cloud behind the rock face that climb at half the camera's pace, tinted with the
+/// face so a dusk or frost level shades them alike. Each band is five tiles wide and steps
+/// sideways by one tile as the camera goes, so even a landscape view never runs out of it.
+Json CloudsEntry(const LevelFile& level) {
+    const float bottom = level.cameraMin.y + CloudBandFirst;
+    const float top = level.cameraMax.y + CloudBandFirst;
+    Json bands = Json::array();
+    int k = 0;
+    for (float y = bottom; y <= top; y += CloudBandSpacing, ++k)
+        bands.push_back(Json{
+            {"name", "CloudBand" + std::to_string(k)},
+            {"position", Position({0, y})},
+            {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                             {"sprite", "art/levels/clouds.png"},
+                                             {"sortingLayer", "Sky"},
+                                             {"sortingOrder", 1},
+                                             {"drawMode", 1},
+                                             {"pixelsPerUnit", CloudPixelsPerUnit},
+                                             {"size", Point({CloudTilesPerBand * CloudTileWidth, CloudBandHeight})}},
+                                        Json{{"type", "Parallax"},
+                                             {"ParallaxEffect", CloudParallax},
+                                             {"ParallaxEffectY", CloudParallax},
+                                             {"padding", 0},
+                                             {"isReapting", true},
+                                             {"manualLength", CloudTileWidth}}})}});
+    return Json{{"name", "Clouds"},
+                {"components", Json::array({Json{{"type", "SpriteColorHandler"},
+                                                 {"spriteColor", level.backdrop.wallTint},
+                                                 {"autoFindSpriteRenderers", true}}})},
+                {"children", std::move(bands)}};
+}
+
 Json BoundsEntry(const LevelFile& level) {
     Vec2 a = level.cameraMin, b = level.cameraMax;
     Json pts = Json::array({Point(a), Point({b.x, a.y}), Point(b), Point({a.x, b.y})});
@@ -226,6 +268,7 @@ std::string HoldName(const std::string& id) { return "Hold_" + id; }
 
 Json Describe(const LevelFile& level) {
     Json children = Json::array();
+    children.push_back(CloudsEntry(level));
     children.push_back(WallEntry(level));
     children.push_back(BoundsEntry(level));
     for (size_t k = 0; k < level.ground.size(); ++k)

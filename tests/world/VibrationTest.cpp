@@ -24,4 +24,38 @@ TEST_F(VibrationTest, SwitchedOffVibrationSendsNothingButCancelStillReachesTheDe
     EXPECT_EQ(sent, (std::vector<std::pair<std::string, int>>{{"rumble", 30}, {"stop", 0}, {"rumble", 300}}));
 }
 
+TEST_F(VibrationTest, EachFormSendsOneBurstOfItsOnTime) {
+    struct Case {
+        const char* name;
+        void (*call)();
+        int expected;  // -1: nothing sent
+    };
+    const Case cases[] = {
+        {"plain buzz", [] { Vibration::Vibrate(); }, 400},
+        {"duration", [] { Vibration::Vibrate(75); }, 75},
+        // Pauses at even places, buzzes at odd ones: 100 + 200 on.
+        {"pattern",
+         [] {
+             Vibration::Vibrate({10, 100, 50, 200}, -1);
+         },
+         300},
+        {"repeating pattern plays once",
+         [] {
+             Vibration::Vibrate({0, 40}, 0);
+         },
+         40},
+        {"pattern of pauses only", [] { Vibration::Vibrate({500}, -1); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sent = -1, count = 0;
+        Engine::Haptics::SetObserver([&](const char*, int ms) { sent = ms, ++count; });
+        c.call();
+        EXPECT_EQ(sent, c.expected);
+        EXPECT_EQ(count, c.expected < 0 ? 0 : 1);
+    }
+    Engine::Haptics::SetObserver(nullptr);
+    EXPECT_FALSE(Vibration::isAndroid()) << "a desktop build";
+}
+
 }  // namespace

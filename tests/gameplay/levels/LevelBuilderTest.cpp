@@ -19,6 +19,8 @@
 #include "gameplay/levels/LevelBuilder.h"
 #include "support/EngineFixture.h"
 #include "world/ConfinerSetter.h"
+#include "world/Parallax.h"
+#include "world/SpriteColorHandler.h"
 
 using namespace Engine;
 using namespace Vintrel;
@@ -152,6 +154,40 @@ TEST_F(LevelBuilderTest, ATipAreaAnnouncesItsTextOnceWhenTheClimberEnters) {
     body->transform().SetPosition(Vec3{1.5f, 2.5f, 0});
     StepFrames(6);
     EXPECT_EQ(heard, std::vector<std::string>{"Halfway!"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelBuilderTest, CloudBandsBehindTheFaceClimbAtHalfTheCamerasPaceTintedLikeTheFace) {
+    GameObject* clouds = Find("Clouds");
+    ASSERT_NE(clouds, nullptr);
+    auto* tint = clouds->GetComponent<SpriteColorHandler>();
+    ASSERT_NE(tint, nullptr);
+    std::vector<Parallax*> bands = clouds->GetComponentsInChildren<Parallax>();
+    // One every 7 from 7 above the lowest view edge, up to 7 above the highest: 1.6, 8.6, 15.6 (not 22.6 > 19).
+    ASSERT_EQ(bands.size(), 3u);
+    ASSERT_EQ(tint->sprites.size(), bands.size());
+    for (Parallax* band : bands) {
+        auto* sprite = band->GetComponent<SpriteRenderer>();
+        EXPECT_EQ(sprite->color, (Color{0xE6 / 255.0f, 0xC8 / 255.0f, 0xB8 / 255.0f, 1}));
+        int skyLayer = 0;
+        ASSERT_TRUE(SortingLayers::ValueOf("Sky", skyLayer));
+        EXPECT_EQ(sprite->sortingLayer, skyLayer) << "behind the face, over the sky picture";
+        EXPECT_TRUE(band->isReapting);
+        EXPECT_FLOAT_EQ(band->padding, 0) << "the layer starts centred, not a bias away";
+    }
+    Parallax* first = bands.front();
+    float startY = first->transform().position().y;
+    EXPECT_FLOAT_EQ(startY, -5.4f + 7);
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(first->length, 5.625f) << "one screen-wide tile";
+    Transform& cam = Camera::main()->transform();
+    cam.SetPosition(Vec3{0, 6, -10});
+    StepFrames(1);
+    EXPECT_NEAR(first->transform().position().y, startY + (6 - startY) * 0.5f, 1e-4f);
+    EXPECT_NEAR(first->transform().position().x, 0, 1e-4f);
 }
 
 }  // namespace

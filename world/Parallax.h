@@ -1,0 +1,47 @@
+#pragma once
+/// A background layer that follows a share of the camera's movement, so it seems farther away
+/// than the play plane; it may repeat sideways, move against the camera, or stick to it.
+///
+/// It moves in LateUpdate, after the camera has moved: the layer must be created after the
+/// camera rig (level backdrops are built once the scene's camera exists).
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Vintrel {
+
+class Parallax : public Engine::Component {
+public:
+    /// Share of the camera's horizontal movement the layer follows (1 moves with the camera).
+    float ParallaxEffect = 0;
+    /// The same for vertical movement.
+    float ParallaxEffectY = 0;
+    /// Bias added in the repeat test.
+    float padding = 10;
+    /// Horizontal reference; shifts by one length when the layer repeats.
+    float startPos = 0;
+    /// Width of one repetition.
+    float length = 0;
+    float startPosY = 0;
+    Engine::Ref<Engine::Transform> Cam;
+    bool isReapting = false;
+    /// Moves against the camera on x and keeps its own y.
+    bool isReverse = false;
+    /// Sticks to the camera at the offset it had on its first frame.
+    bool isFollow = false;
+    /// Measures horizontal movement from the layer's start instead of from world zero.
+    bool other = false;
+    /// Repetition width; negative takes the sprite's own world width.
+    float manualLength = -1;
+    Engine::Vec3 parallaxPosition{};
+    Engine::Vec2 offset{};
+
+    void Start() override;
+    void LateUpdate() override;
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+}  // namespace Vintrel
