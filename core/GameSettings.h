@@ -7,10 +7,15 @@
 namespace Vintrel {
 
 struct GameSettings {
-    /// The game's store page, opened by the forced-update notice.
+    /// The game's store page, opened by the forced-update notice and the feedback form's "Rate Us".
     std::string storePageUrl;
+    /// The feedback form's web-form endpoint that its answers are posted to.
+    std::string feedbackFormUrl;
 
-    void Fields(Engine::FieldVisitor& f) { f("storePageUrl", storePageUrl); }
+    void Fields(Engine::FieldVisitor& f) {
+        f("storePageUrl", storePageUrl);
+        f("feedbackFormUrl", feedbackFormUrl);
+    }
 };
 
 }  // namespace Vintrel
