@@ -317,8 +317,7 @@ void BadmintonManager::UIManager_OnButtonPressed(ButtonAction action) {
             if (UIManager* hud = ui.Get()) hud->UpdateMuteStatus(playerData->Mute);
             break;
         case ButtonAction::Feedback:
-            // The feedback form joins the persistent root in a later build.
-            Engine::Console::Log("feedback form requested");
+            if (GameManager::i) GameManager::i->ShowFeedbackForm();
             break;
         case ButtonAction::Continue:
         case ButtonAction::DoubleCoins:

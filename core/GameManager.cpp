@@ -14,6 +14,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "feedback/FeedbackFormManager.h"
 #include "services/FbRemoteConfig.h"
 #include "ui/LevelLoadTimer.h"
 #include "ui/PopUp.h"
@@ -67,6 +68,7 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("ads", ads);
     f("audioData", audioData);
     f("videoPlayerHandler", videoPlayerHandler);
+    f("feedbackFormManager", feedbackFormManager);
     f("levelsDetails", levelsDetails);
     f("data", data);
     f("wardrobeData", wardrobeData);
@@ -319,6 +321,25 @@ void GameManager::HideBanner() {
 
 void GameManager::UpdateRewardedAdViewStatus(bool result) {
     if (AdsManager* a = ads.Get()) a->UpdateRewardedAdView(result);
+}
+
+void GameManager::ShowFeedbackForm() {
+    if (!feedbackFormManager) return;
+    feedbackFormManager->ShowFeedbackForm(
+        [this](const std::vector<FeedbackFormEntry>& entries, std::vector<std::string>& answers) {
+            PrefillFeedbackEntries(data, entries, answers);
+        },
+        nullptr);
+}
+
+void GameManager::PrefillFeedbackEntries(const PlayerData& player, const std::vector<FeedbackFormEntry>& entries,
+                                         std::vector<std::string>& answers) {
+    for (const FeedbackFormEntry& e : entries) {
+        if (e.Question == "gameName")
+            answers.push_back("Cragline");
+        else if (e.Question == "playerData")
+            answers.push_back(Engine::ToJson(player).dump(-1, ' ', false, Engine::Json::error_handler_t::replace));
+    }
 }
 
 }  // namespace Vintrel

@@ -23,6 +23,8 @@ namespace Vintrel {
 
 class AdsManager;
 class AudioManager;
+class FeedbackFormManager;
+struct FeedbackFormEntry;
 class Logger;
 class TransitionManager;
 class MusicManager;
@@ -52,6 +54,8 @@ public:
     Engine::Ref<AdsManager> ads;
     Engine::DataAsset<AudioData> audioData;
     Engine::Ref<VideoPlayerHandler> videoPlayerHandler;
+    /// The feedback form on the persistent root.
+    Engine::Ref<FeedbackFormManager> feedbackFormManager;
 
     std::optional<LevelInfo> currentLevelInfo;
     GameMode gameMode = GameMode::LevelMode;
@@ -109,6 +113,13 @@ public:
                                   const std::string& heading, const std::string& description);
     void HideBanner();
     void UpdateRewardedAdViewStatus(bool result);
+    // --- Feedback ---
+    /// Opens the feedback form with the game's own answers filled in and no close callback.
+    void ShowFeedbackForm();
+    /// The game's answers to the form's prefilled entries, appended in entry order: "Cragline"
+    /// for "gameName", the save file's JSON of `player` for "playerData", nothing for any other.
+    static void PrefillFeedbackEntries(const PlayerData& player, const std::vector<FeedbackFormEntry>& entries,
+                                       std::vector<std::string>& answers);
 
     void OnDestroy() override;
 

@@ -7,15 +7,18 @@
 namespace Vintrel {
 
 struct GameSettings {
-    /// The game's store page, opened by the forced-update notice.
+    /// The game's store page, opened by the forced-update notice and the feedback form's "Rate Us".
     std::string storePageUrl;
     /// The key that opens the developer menu on desktop ("F3"); empty leaves it unreachable,
     /// as a release build's settings do.
     std::string developerMenuKey;
+    /// The feedback form's web-form endpoint that its answers are posted to.
+    std::string feedbackFormUrl;
 
     void Fields(Engine::FieldVisitor& f) {
         f("storePageUrl", storePageUrl);
         f("developerMenuKey", developerMenuKey);
+        f("feedbackFormUrl", feedbackFormUrl);
     }
 };
 

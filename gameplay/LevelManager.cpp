@@ -285,8 +285,7 @@ void LevelManager::OnButtonPressed(ButtonAction action) {
             RequestReward([this] { DoubleStars(); });
             break;
         case ButtonAction::Feedback:
-            // The feedback form joins the persistent root in a later build.
-            Logger::Log("feedback form requested");
+            if (gm) gm->ShowFeedbackForm();
             break;
         case ButtonAction::PauseRestart:
             Engine::Time().SetTimeScale(1);

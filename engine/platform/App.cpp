@@ -11,6 +11,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/http/Http.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Input.h"
@@ -223,6 +224,7 @@ int App::Run(const std::function<bool()>& boot) {
         }
     }
     Scenes().Reset();
+    Http::Shutdown();  // pending requests are dropped with the game that sent them
     if (options.startupReport) {
         std::fflush(stderr);
         std::printf("%.1f\n", startupMs);

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+#include "engine/http/Http.h"
+#include "engine/platform/Trace.h"
+#include "support/EngineFixture.h"
+#include "support/LocalWebServer.h"
+
+using namespace Engine;
+using TestSupport::LocalWebServer;
+
+namespace {
+
+class HttpTest : public TestSupport::EngineTest {
+protected:
+    /// Runs frames until `done` holds, letting the worker finish between frames; bounded.
+    template <class Pred>
+    bool FramesUntil(Pred done, int maxFrames = 400) {
+        for (int k = 0; k < maxFrames && !done(); ++k) {
+            Http::WaitForResult(0.05);
+            StepFrames(1);
+        }
+        return done();
+    }
+
+    /// Sends a request and keeps what its callback got.
+    struct Outcome {
+        std::optional<Http::Response> response;
+        std::thread::id thread;
+        int calls = 0;
+    };
+    Http::Callback Keep(Outcome& out) {
+        return [&out](const Http::Response& r) {
+            out.response = r;
+            out.thread = std::this_thread::get_id();
+            ++out.calls;
+        };
+    }
+
+    LocalWebServer server;
+};
+
+TEST_F(HttpTest, AGetIsDeliveredOnTheGameThreadAtTheNextFrameOnly) {
+    Outcome out;
+    Http::Get(server.Url("/ok"), Keep(out));
+    EXPECT_EQ(out.calls, 0) << "never inside Send";
+    ASSERT_TRUE(Http::WaitForResult(10));
+    EXPECT_EQ(out.calls, 0) << "a finished result waits for a frame";
+    StepFrames(1);
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_EQ(out.thread, std::this_thread::get_id());
+    EXPECT_EQ(out.response->status, 200);
+    EXPECT_EQ(out.response->body, "ok");
+    EXPECT_EQ(out.response->error, "");
+    EXPECT_TRUE(out.response->Succeeded());
+    StepFrames(3);
+    EXPECT_EQ(out.calls, 1) << "delivered once";
+    EXPECT_EQ(Http::PendingCount(), 0);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+
+    auto records = Trace::Records();
+    bool traced = false;
+    for (auto& r : records)
+        if (r["type"] == "http") traced = r["status"] == 200 && r["ok"] == true && r["method"] == "GET";
+    EXPECT_TRUE(traced);
+}
+
+struct FailureCase {
+    const char* name;
+    enum class Target { Status404, Status500, Refused, Timeout, FileScheme, NoScheme } target;
+    long status;
+    const char* errorHas;
+    bool reachesServer;
+};
+
+class HttpFailureTest : public HttpTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpFailureTest, AFailureIsReportedWithItsReason) {
+    const FailureCase& c = GetParam();
+    TestSupport::RefusingPort refusing;
+    std::string url;
+    float timeout = 10;
+    switch (c.target) {
+        case FailureCase::Target::Status404:
+            url = server.Url("/status/404");
+            break;
+        case FailureCase::Target::Status500:
+            url = server.Url("/status/500");
+            break;
+        case FailureCase::Target::Refused:
+            url = refusing.Url("/ok");
+            break;
+        case FailureCase::Target::Timeout:
+            url = server.Url("/hold");
+            timeout = 0.2f;
+            break;
+        case FailureCase::Target::FileScheme:
+            url = "file:///etc/passwd";
+            break;
+        case FailureCase::Target::NoScheme:
+            url = "127.0.0.1/ok";
+            break;
+    }
+    Outcome out;
+    Http::Get(url, Keep(out), timeout);
+    ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; }));
+    EXPECT_EQ(out.thread, std::this_thread::get_id());
+    EXPECT_FALSE(out.response->Succeeded());
+    EXPECT_EQ(out.response->status, c.status);
+    EXPECT_NE(out.response->error.find(c.errorHas), std::string::npos) << out.response->error;
+    EXPECT_EQ(server.Requests().size(), c.reachesServer ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, HttpFailureTest,
+    ::testing::Values(FailureCase{"NotFound", FailureCase::Target::Status404, 404, "HTTP/1.1 404 Not Found", true},
+                      FailureCase{"ServerError", FailureCase::Target::Status500, 500,
+                                  "HTTP/1.1 500 Internal Server Error", true},
+                      FailureCase{"ConnectionRefused", FailureCase::Target::Refused, 0, "onnect", false},
+                      FailureCase{"Timeout", FailureCase::Target::Timeout, 0, "timed out", true},
+                      FailureCase{"FileScheme", FailureCase::Target::FileScheme, 0, "address refused", false},
+                      FailureCase{"NoScheme", FailureCase::Target::NoScheme, 0, "address refused", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpTest, AFormPostCarriesEncodedFieldsInOrderInTheBodyOnly) {
+    const Http::Fields fields = {{"entry.1", "a b&c=d+e"},
+                                 {"entry.2", "caf\xC3\xA9 \xF0\x9F\xA7\x97"},
+                                 {"entry.3", ""},
+                                 {"x?y", "100%\r\nInjected: yes"}};
+    Outcome out;
+    Http::PostForm(server.Url("/ok"), fields, Keep(out));
+    ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; }));
+    EXPECT_TRUE(out.response->Succeeded()) << out.response->error;
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& got = requests[0];
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.path, "/ok") << "nothing is added to the address";
+    EXPECT_EQ(got.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(got.Header("Injected"), "");
+    EXPECT_EQ(
+        got.body,
+        "entry.1=a%20b%26c%3Dd%2Be&entry.2=caf%C3%A9%20%F0%9F%A7%97&entry.3=&x%3Fy=100%25%0D%0AInjected%3A%20yes");
+    EXPECT_EQ(got.form, fields) << "the server decodes exactly what was given";
+}
+
+TEST_F(HttpTest, AJsonPostAndExtraHeadersReachTheServer) {
+    Http::Request req;
+    req.method = Http::Method::Post;
+    req.url = server.Url("/ok");
+    req.body = R"({"score":3,"name":"Ann"})";
+    req.contentType = "application/json";
+    req.headers = {{"X-Game", "Cragline"}};
+    Outcome out;
+    Http::Send(req, Keep(out));
+    Outcome json;
+    Http::PostJson(server.Url("/status/201"), "[1,2]", Keep(json));
+    ASSERT_TRUE(FramesUntil([&] { return json.calls > 0; }));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[0].body, req.body);
+    EXPECT_EQ(server.Requests()[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(server.Requests()[0].Header("X-Game"), "Cragline");
+    EXPECT_EQ(server.Requests()[1].body, "[1,2]");
+    EXPECT_EQ(json.response->status, 201);
+    EXPECT_TRUE(json.response->Succeeded());
+}
+
+TEST_F(HttpTest, AHeaderWithALineBreakIsRefusedBeforeSending) {
+    Http::Request req;
+    req.url = server.Url("/ok");
+    req.headers = {{"X-Note", "a\r\nInjected: yes"}};
+    Outcome out;
+    Http::Send(req, Keep(out));
+    ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; }));
+    EXPECT_FALSE(out.response->Succeeded());
+    EXPECT_EQ(out.response->error, "bad header name or value");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpTest, ManyQueuedRequestsAreDeliveredInTheOrderSent) {
+    TestSupport::RefusingPort refusing;
+    std::vector<int> delivered;
+    std::vector<long> statuses;
+    constexpr int Count = 24;
+    for (int k = 0; k < Count; ++k) {
+        std::string url = k % 5 == 3   ? refusing.Url("/ok")
+                          : k % 5 == 4 ? "ftp://127.0.0.1/x"
+                          : k % 2      ? server.Url("/status/500")
+                                       : server.Url("/ok");
+        Http::Get(url, [k, &delivered, &statuses](const Http::Response& r) {
+            delivered.push_back(k);
+            statuses.push_back(r.status);
+        });
+    }
+    EXPECT_EQ(Http::PendingCount(), Count);
+    ASSERT_TRUE(FramesUntil([&] { return static_cast<int>(delivered.size()) == Count; }, 2000));
+    std::vector<int> expected(Count);
+    for (int k = 0; k < Count; ++k) expected[k] = k;
+    EXPECT_EQ(delivered, expected);
+    for (int k = 0; k < Count; ++k) {
+        long want = k % 5 >= 3 ? 0 : k % 2 ? 500 : 200;
+        EXPECT_EQ(statuses[k], want) << "request " << k;
+    }
+    EXPECT_EQ(Http::PendingCount(), 0);
+}
+
+TEST_F(HttpTest, ACancelledRequestNeverCallsBackWhetherQueuedOrRunning) {
+    Outcome held, queued, after;
+    Http::RequestId running = Http::Get(server.Url("/hold"), Keep(held));
+    Http::RequestId waiting = Http::Get(server.Url("/ok"), Keep(queued));
+    Http::Get(server.Url("/status/204"), Keep(after));
+    ASSERT_TRUE(FramesUntil([&] { return !server.Requests().empty(); })) << "the held request is running";
+    EXPECT_TRUE(Http::Cancel(waiting));
+    EXPECT_TRUE(Http::Cancel(running));
+    EXPECT_FALSE(Http::Cancel(running)) << "already gone";
+    ASSERT_TRUE(FramesUntil([&] { return after.calls > 0; })) << "the worker moves on without the server answering";
+    EXPECT_EQ(after.response->status, 204);
+    StepFrames(5);
+    EXPECT_EQ(held.calls, 0);
+    EXPECT_EQ(queued.calls, 0);
+    EXPECT_FALSE(Http::Cancel(12345));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].path, "/status/204") << "the cancelled queued request was never sent";
+}
+
+TEST_F(HttpTest, ShutdownDropsPendingRequestsJoinsAndTheNextRequestStartsAgain) {
+    Outcome held, queued;
+    Http::Get(server.Url("/hold"), Keep(held));
+    Http::Get(server.Url("/ok"), Keep(queued));
+    ASSERT_TRUE(FramesUntil([&] { return !server.Requests().empty(); }));
+    Http::Shutdown();  // returns although the server still holds the request
+    EXPECT_EQ(Http::PendingCount(), 0);
+    server.Release();
+    StepFrames(5);
+    EXPECT_EQ(held.calls, 0);
+    EXPECT_EQ(queued.calls, 0);
+
+    Outcome again;
+    Http::Get(server.Url("/ok"), Keep(again));
+    ASSERT_TRUE(FramesUntil([&] { return again.calls > 0; }));
+    EXPECT_EQ(again.response->status, 200);
+}
+
+TEST_F(HttpTest, ACallbackMaySendTheNextRequest) {
+    Outcome second;
+    Http::Get(server.Url("/status/202"), [&](const Http::Response&) { Http::Get(server.Url("/ok"), Keep(second)); });
+    ASSERT_TRUE(FramesUntil([&] { return second.calls > 0; }));
+    EXPECT_EQ(second.response->body, "ok");
+}
+
+TEST(HttpEncodeTest, FormEncodingTable) {
+    struct Case {
+        Http::Fields fields;
+        std::string body;
+    } cases[] = {
+        {{}, ""},
+        {{{"a", "1"}}, "a=1"},
+        {{{"a", "1"}, {"b", "2"}}, "a=1&b=2"},
+        {{{"k", "-._~AZaz09"}}, "k=-._~AZaz09"},
+        {{{"k", " !\"#$%&'()*+,/:;=?@[]"}}, "k=%20%21%22%23%24%25%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D"},
+        {{{"k", "\xC3\xBC"}}, "k=%C3%BC"},
+        {{{"k", "line\nbreak"}}, "k=line%0Abreak"},
+        {{{"", ""}}, "="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Http::EncodeForm(c.fields), c.body);
+}
+
+TEST(HttpEncodeTest, OnlyHttpAndHttpsAddressesAreAllowed) {
+    EXPECT_TRUE(Http::IsAllowedUrl("https://docs.google.com/forms/d/e/x/formResponse"));
+    EXPECT_TRUE(Http::IsAllowedUrl("http://127.0.0.1:8080/form"));
+    for (const char* bad : {"", "ftp://host/x", "file:///etc/passwd", "javascript:alert(1)", "//host/x", "https://",
+                            "https://user@host/x", "gopher://host"})
+        EXPECT_FALSE(Http::IsAllowedUrl(bad)) << bad;
+}
+
+}  // namespace
