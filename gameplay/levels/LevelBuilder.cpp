@@ -23,6 +23,8 @@ constexpr int WaterBubbleCount = 3;
 /// About one surface spring every 0.3 units of water.
 constexpr float WaterWaveSpacing = 0.3f;
 constexpr int GroundLayer = 9;
+/// Trigger areas that only sense ("Ignore Raycast"): wind and rails.
+constexpr int WindLayer = 2;
 /// The ground picture's height at 192 pixels per unit: turf over a band of soil.
 constexpr float GroundStripHeight = 1.333f;
 /// Half the rock face's width; the sky shows a little at both screen edges.
@@ -190,6 +192,223 @@ Json TriggerAreaEntry(const TriggerAreaSpec& t, int k) {
                                                               {"action", "Trigger.ActivateTrigger"}}})}}})}};
 }
 
+std::string PathOf(const std::string& name) { return std::string("/") + RootName + "/" + name; }
+
+/// Waypoint objects under `parent` (named "Point_k"), and the references to them.
+Json Waypoints(const std::vector<Vec2>& points, const std::string& parentPath, Json& refs) {
+    Json children = Json::array();
+    refs = Json::array();
+    for (size_t k = 0; k < points.size(); ++k) {
+        std::string name = "Point_" + std::to_string(k);
+        children.push_back({{"name", name}, {"position", Position(points[k])}});
+        refs.push_back(parentPath + "/" + name);
+    }
+    return children;
+}
+
+Json PlatformEntry(const PlatformSpec& p) {
+    std::string path = PathOf(PlatformPathName(p.id));
+    Json refs;
+    Json points = Waypoints(p.points, path, refs);
+    Json platform{
+        {"name", PlatformName(p.id)},
+        {"layer", HoldLayer},
+        {"position", Position(p.points.empty() ? Vec2{} : p.points.front())},
+        {"components", Json::array({Json{{"type", "Rigidbody2D"}, {"bodyType", "Kinematic"}},
+                                    Json{{"type", "BoxCollider2D"}, {"size", Point(p.size)}, {"friction", 0.8}},
+                                    Json{{"type", "SpriteRenderer"},
+                                         {"sprite", "art/levels/platform.png"},
+                                         {"sortingLayer", "Props"},
+                                         {"size", Point({p.size.x + 0.08f, p.size.y + 0.12f})}},
+                                    Json{{"type", "FollowPoints"},
+                                         {"pointsToFollow", refs},
+                                         {"moveSpeed", p.moveSpeed},
+                                         {"stoppingDistance", p.stoppingDistance},
+                                         {"isLooping", p.looping}}})}};
+    return Json::array({Json{{"name", PlatformPathName(p.id)}, {"children", points}}, platform});
+}
+
+/// Streaks of air across a wind area, thick in a gust and gone in a calm.
+Json WindStreaksEntry(const WindSpec& w) {
+    Vec2 across = Engine::Rotate({0, 1}, w.angle), along = Engine::Rotate({1, 0}, w.angle);
+    float halfLength = 0.5f * (std::abs(along.x) * w.size.x + std::abs(along.y) * w.size.y);
+    float halfWidth = 0.5f * (std::abs(across.x) * w.size.x + std::abs(across.y) * w.size.y);
+    Json fade = Json::array({Json{{"time", 0}, {"color", Json::array({1, 1, 1, 0})}},
+                             Json{{"time", 0.2}, {"color", Json::array({1, 1, 1, 1})}},
+                             Json{{"time", 1}, {"color", Json::array({1, 1, 1, 0})}}});
+    return Json{
+        {"name", "Streaks"},
+        {"components",
+         Json::array(
+             {Json{{"type", "ParticleSystem"},
+                   {"sortingLayer", "Scenery"},
+                   {"sortingOrder", 8},
+                   {"main",
+                    {{"duration", 1},
+                     {"looping", true},
+                     {"startSize", {{"min", 0.06}, {"max", 0.11}}},
+                     {"startColor", Json::array({1.0, 0.953, 0.867, 0.8})},
+                     {"maxParticles", 120}}},
+                   {"emission", {{"rateOverTime", 0}}},
+                   {"shape", {{"shapeType", 2}, {"radius", halfWidth}, {"angle", 4}}},
+                   {"colorOverLifetime", {{"enabled", true}, {"color", {{"keys", fade}}}}}},
+              Json{{"type", "WindStreaks"}, {"maxRate", 36}, {"maxForce", w.maxForce}, {"halfLength", halfLength}}})}};
+}
+
+Json WindEntry(const WindSpec& w, int k) {
+    return Json{
+        {"name", "Wind_" + std::to_string(k)},
+        {"layer", WindLayer},
+        {"position", Position(w.position)},
+        {"components", Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(w.size)}},
+                                    Json{{"type", "AreaEffector2D"},
+                                         {"useColliderMask", true},
+                                         {"colliderMask", w.layers},
+                                         {"forceAngle", w.angle},
+                                         {"useGlobalAngle", true},
+                                         {"forceMagnitude", 0}},
+                                    Json{{"type", "RandomForces"},
+                                         {"maxForce", w.maxForce},
+                                         {"minWait", w.minWait},
+                                         {"maxWait", w.maxWait},
+                                         {"seed", w.seed}}})},
+        {"children", Json::array({WindStreaksEntry(w)})}};
+}
+
+Json BreakableEntry(const BreakableSpec& b, int k) {
+    return Json{{"name", "Breakable_" + std::to_string(k)},
+                {"position", Position(b.position)},
+                {"rotation", b.rotation},
+                {"components", Json::array({Json{{"type", "Rigidbody2D"}, {"bodyType", "Static"}},
+                                            Json{{"type", "BoxCollider2D"}, {"size", Point(b.size)}},
+                                            Json{{"type", "SpriteRenderer"},
+                                                 {"sprite", "art/levels/loose_rock.png"},
+                                                 {"sortingLayer", "Props"},
+                                                 {"size", Point(b.size)}},
+                                            Json{{"type", "SpriteFracturer"},
+                                                 {"columns", b.columns},
+                                                 {"rows", b.rows},
+                                                 {"pieceSprite", "art/levels/rock_chip.png"}},
+                                            Json{{"type", "Test"}, {"breakForceThreshold", b.breakForceThreshold}}})}};
+}
+
+Json OrnamentEntry(const OrnamentSpec& o, int k) {
+    std::string name = "Ornament_" + std::to_string(k);
+    float l = o.length;
+    Json pts = Json::array({Json{{"position", Point({0, 0})}},
+                            Json{{"position", Point({0, -l * 0.5f})},
+                                 {"mode", 1},
+                                 {"leftTangent", Point({0, l * 0.2f})},
+                                 {"rightTangent", Point({0, -l * 0.2f})}},
+                            Json{{"position", Point({0, -l})}}});
+    Json swing{{"type", "SpriteShapeSwing"},
+               {"index", 2},
+               {"speed", o.speed},
+               {"Radius", Json::array({o.sway, o.sway * 0.1f, 0})}};
+    if (o.hang == "lantern" || o.hang == "bell") {
+        swing["m_Prefab"] = o.hang == "lantern" ? "templates/levels/Lantern.json" : "templates/levels/Bell.json";
+        swing["offset"] = Json::array({0, -0.02, -0.01});
+    }
+    Json e{{"name", name},
+           {"position", Position(o.position)},
+           {"components", Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                            {"sortingLayer", "Scenery"},
+                                            {"sortingOrder", 2},
+                                            {"edgeColor", "#7FA650"},
+                                            {"edgeWidth", 0.05},
+                                            {"spline", {{"isOpenEnded", true}, {"points", pts}}}},
+                                       swing})}};
+    if (o.leaf)
+        // The leaf turns along the vine; its blade sticks out from it at an angle.
+        e["children"] = Json::array({Json{
+            {"name", "Leaf"},
+            {"components", Json::array({Json{{"type", "NodeAttach"},
+                                             {"spriteShapeController", PathOf(name)},
+                                             {"index", 1},
+                                             {"useNormals", true}}})},
+            {"children", Json::array({Json{{"name", "Blade"},
+                                           {"rotation", 130},
+                                           {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                                            {"sprite", "art/levels/leaf.png"},
+                                                                            {"sortingLayer", "Scenery"},
+                                                                            {"sortingOrder", 3},
+                                                                            {"size", Point({0.34f, 0.2f})},
+                                                                            {"pivot", Point({0, 0.5f})}}})}}})}}});
+    return e;
+}
+
+Json TrailEntry(const TrailSpec& t, int k) {
+    std::string name = "Kite_" + std::to_string(k), path = PathOf(name);
+    Json refs;
+    Json points = Waypoints(t.points, path + "/Path", refs);
+    Json head{{"name", "Head"},
+              {"position", Position(t.points.empty() ? Vec2{} : t.points.front())},
+              {"components",
+               Json::array({Json{{"type", "Rigidbody2D"}, {"bodyType", "Kinematic"}}, Json{{"type", "FollowPoints"},
+                                                                                           {"pointsToFollow", refs},
+                                                                                           {"moveSpeed", t.moveSpeed},
+                                                                                           {"isLooping", true}}})},
+              {"children", Json::array({Json{{"name", "Picture"},
+                                             {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                                              {"sprite", "art/levels/kite.png"},
+                                                                              {"sortingLayer", "Scenery"},
+                                                                              {"sortingOrder", 5},
+                                                                              {"size", Point({0.42f, 0.56f})}}})}}})}};
+    return Json{{"name", name},
+                {"components", Json::array({Json{{"type", "LineRenderer"},
+                                                 {"useWorldSpace", false},
+                                                 {"sortingLayer", "Scenery"},
+                                                 {"sortingOrder", 4},
+                                                 {"startWidth", 0.05},
+                                                 {"endWidth", 0.02},
+                                                 {"startColor", "#E8553B"},
+                                                 {"endColor", "#FFC53D"}},
+                                            Json{{"type", "LineRenderFollow"},
+                                                 {"target", path + "/Head"},
+                                                 {"wiggleTransform", path + "/Head/Picture"},
+                                                 {"numberOfPoints", t.numberOfPoints},
+                                                 {"targetDistance", t.targetDistance},
+                                                 {"keepLength", true},
+                                                 {"wiggleSpeed", 3},
+                                                 {"wiggleMagnitude", 12}}})},
+                {"children", Json::array({head, Json{{"name", "Path"}, {"children", points}}})}};
+}
+
+Json RailEntry(const RailSpec& r, int k) {
+    Vec2 lo = r.anchors.empty() ? Vec2{} : r.anchors.front(), hi = lo;
+    for (Vec2 a : r.anchors) {
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+        hi = {std::max(hi.x, a.x), std::max(hi.y, a.y)};
+    }
+    Vec2 centre = (lo + hi) * 0.5f, size = hi - lo + Vec2{r.padding * 2, r.padding * 2};
+    Json anchors = Json::array(), cable = Json::array();
+    for (size_t j = 0; j < r.anchors.size(); ++j) {
+        anchors.push_back(
+            {{"name", "Anchor_" + std::to_string(j)},
+             {"position", Position(r.anchors[j] - centre)},
+             {"components", Json::array({Json{{"type", "RailAnchor2D"}}, Json{{"type", "SpriteRenderer"},
+                                                                              {"sprite", "art/levels/rail_bolt.png"},
+                                                                              {"sortingLayer", "Scenery"},
+                                                                              {"sortingOrder", 7},
+                                                                              {"size", Point({0.2f, 0.2f})}}})}});
+        cable.push_back(Position(r.anchors[j]));
+    }
+    return Json{{"name", "Rail_" + std::to_string(k)},
+                {"layer", WindLayer},
+                {"position", Position(centre)},
+                {"components", Json::array({Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", Point(size)}},
+                                            Json{{"type", "Rail2D"}, {"PlayerTag", "Player"}},
+                                            Json{{"type", "LineRenderer"},
+                                                 {"positions", cable},
+                                                 {"sortingLayer", "Scenery"},
+                                                 {"sortingOrder", 6},
+                                                 {"startWidth", 0.045},
+                                                 {"endWidth", 0.045},
+                                                 {"startColor", "#2B1B17"},
+                                                 {"endColor", "#2B1B17"}}})},
+                {"children", anchors}};
+}
+
 Json WallEntry(const LevelFile& level) {
     float bottom = level.cameraMin.y - 0.5f, top = level.cameraMax.y + 0.5f;
     Json pts = Json::array();
@@ -265,6 +484,8 @@ Json BoundsEntry(const LevelFile& level) {
 }  // namespace
 
 std::string HoldName(const std::string& id) { return "Hold_" + id; }
+std::string PlatformName(const std::string& id) { return "Platform_" + id; }
+std::string PlatformPathName(const std::string& id) { return "Path_" + id; }
 
 Json Describe(const LevelFile& level) {
     Json children = Json::array();
@@ -278,6 +499,16 @@ Json Describe(const LevelFile& level) {
     for (size_t k = 0; k < level.stars.size(); ++k) children.push_back(StarEntry(level.stars[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.triggers.size(); ++k)
         children.push_back(TriggerAreaEntry(level.triggers[k], static_cast<int>(k)));
+    for (const PlatformSpec& p : level.platforms)
+        for (Json& e : PlatformEntry(p)) children.push_back(std::move(e));
+    for (size_t k = 0; k < level.wind.size(); ++k) children.push_back(WindEntry(level.wind[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.breakables.size(); ++k)
+        children.push_back(BreakableEntry(level.breakables[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.ornaments.size(); ++k)
+        children.push_back(OrnamentEntry(level.ornaments[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.trails.size(); ++k)
+        children.push_back(TrailEntry(level.trails[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.rails.size(); ++k) children.push_back(RailEntry(level.rails[k], static_cast<int>(k)));
     return Json{{"name", RootName}, {"children", std::move(children)}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 /// Turns a level file into the level's scene objects: backdrop, rock face, ground, water, holds,
-/// stars, trigger areas and the camera's boundary. The one builder behind every level scene, the
+/// stars, trigger areas, moving platforms, wind, breakables, ornaments, kites, rails and the
+/// camera's boundary. The one builder behind every level scene, the
 /// tests and the level bot.
 #include <map>
 #include <string>
@@ -28,6 +29,9 @@ namespace LevelBuilder {
 
 /// Object name of a hold in the scene.
 std::string HoldName(const std::string& id);
+/// Object names of a moving platform and of its waypoints' parent.
+std::string PlatformName(const std::string& id);
+std::string PlatformPathName(const std::string& id);
 /// The scene-file entry that builds the level (one root object named "LevelContent").
 Engine::Json Describe(const LevelFile& level);
 /// Builds the level into `scene` and runs the new objects' lifecycle. The sky goes under the main

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/assets/Assets.h"
+#include "engine/physics/LayerMask.h"
 
 namespace Vintrel {
 
@@ -40,6 +41,56 @@ void TriggerAreaSpec::Fields(Engine::FieldVisitor& f) {
     f("trigger", trigger);
 }
 
+void PlatformSpec::Fields(Engine::FieldVisitor& f) {
+    f("id", id);
+    f("points", points);
+    f("size", size);
+    f("moveSpeed", moveSpeed);
+    f("looping", looping);
+    f("stoppingDistance", stoppingDistance);
+}
+
+void WindSpec::Fields(Engine::FieldVisitor& f) {
+    f("position", position);
+    f("size", size);
+    f("angle", angle);
+    f("maxForce", maxForce);
+    f("minWait", minWait);
+    f("maxWait", maxWait);
+    f("seed", seed);
+    f("layers", layers);
+}
+
+void BreakableSpec::Fields(Engine::FieldVisitor& f) {
+    f("position", position);
+    f("size", size);
+    f("rotation", rotation);
+    f("breakForceThreshold", breakForceThreshold);
+    f("columns", columns);
+    f("rows", rows);
+}
+
+void OrnamentSpec::Fields(Engine::FieldVisitor& f) {
+    f("position", position);
+    f("length", length);
+    f("sway", sway);
+    f("speed", speed);
+    f("hang", hang);
+    f("leaf", leaf);
+}
+
+void TrailSpec::Fields(Engine::FieldVisitor& f) {
+    f("points", points);
+    f("moveSpeed", moveSpeed);
+    f("numberOfPoints", numberOfPoints);
+    f("targetDistance", targetDistance);
+}
+
+void RailSpec::Fields(Engine::FieldVisitor& f) {
+    f("anchors", anchors);
+    f("padding", padding);
+}
+
 void BackdropSpec::Fields(Engine::FieldVisitor& f) {
     f("sky", sky);
     f("wall", wall);
@@ -60,6 +111,12 @@ void LevelFile::Fields(Engine::FieldVisitor& f) {
     f("water", water);
     f("stars", stars);
     f("triggers", triggers);
+    f("platforms", platforms);
+    f("wind", wind);
+    f("breakables", breakables);
+    f("ornaments", ornaments);
+    f("trails", trails);
+    f("rails", rails);
 }
 
 const HoldSpec* LevelFile::FindHold(const std::string& id) const {
@@ -104,6 +161,36 @@ std::vector<std::string> LevelFile::Problems() const {
         if (t.trigger.type == "end") ++ends;
     }
     if (ends != 1) out.push_back("a level needs exactly one end trigger, found " + std::to_string(ends));
+    std::set<std::string> platformIds;
+    for (const PlatformSpec& p : platforms) {
+        std::string where = "platform \"" + p.id + "\"";
+        if (p.id.empty())
+            out.push_back("a platform has no id");
+        else if (!platformIds.insert(p.id).second)
+            out.push_back("two platforms are called \"" + p.id + "\"");
+        if (p.points.empty()) out.push_back(where + " has no waypoints");
+        if (p.moveSpeed <= 0) out.push_back(where + " needs a moveSpeed above 0");
+    }
+    for (const WindSpec& w : wind) {
+        if (w.maxForce < 0) out.push_back("a wind area has a negative maxForce");
+        if (w.minWait <= 0 || w.maxWait < w.minWait) out.push_back("a wind area needs 0 < minWait <= maxWait");
+        for (const std::string& layer : w.layers)
+            if (Engine::LayerMask::NameToLayer(layer) < 0)
+                out.push_back("a wind area names an unknown layer \"" + layer + "\"");
+    }
+    for (const BreakableSpec& b : breakables)
+        if (b.columns < 1 || b.rows < 1) out.push_back("a breakable needs at least one column and row");
+    for (const OrnamentSpec& o : ornaments) {
+        if (o.length <= 0) out.push_back("an ornament needs a length above 0");
+        if (o.hang != "lantern" && o.hang != "bell" && o.hang != "none")
+            out.push_back("an ornament hangs an unknown \"" + o.hang + "\"");
+    }
+    for (const TrailSpec& t : trails) {
+        if (t.points.empty()) out.push_back("a kite has no waypoints");
+        if (t.numberOfPoints < 2) out.push_back("a kite's tail needs at least 2 points");
+    }
+    for (const RailSpec& r : rails)
+        if (r.anchors.size() < 2) out.push_back("a rail needs at least two anchors");
     const HoldSpec* first = FindHold(start);
     if (!first)
         out.push_back("the start hold \"" + start + "\" does not exist");

@@ -56,6 +56,80 @@ struct TriggerAreaSpec {
     void Fields(Engine::FieldVisitor& f);
 };
 
+/// A moving hold: a bar carried along its waypoints at a steady speed (the hand rides with it).
+struct PlatformSpec {
+    /// Names the platform ("Platform_" + id).
+    std::string id;
+    /// Waypoints in order; the platform starts on the first.
+    std::vector<Engine::Vec2> points;
+    Engine::Vec2 size{1.0f, 0.3f};
+    /// Units per second.
+    float moveSpeed = 1;
+    /// Starts again at the first waypoint after the last; otherwise stops there.
+    bool looping = true;
+    float stoppingDistance = 0.1f;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A gusty area: it blows along `angle` degrees (0 is to the right) with a random force for a
+/// random while, then rests. `seed` fixes the gusts, so a level always blows the same way.
+struct WindSpec {
+    Engine::Vec2 position{};
+    Engine::Vec2 size{2, 2};
+    float angle = 0;
+    float maxForce = 5;
+    float minWait = 1;
+    float maxWait = 2;
+    int seed = 1;
+    /// Physics layers the wind pushes.
+    std::vector<std::string> layers{"Player", "Broken"};
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A loose slab of rock that a body hitting it faster than `breakForceThreshold` breaks into
+/// `columns` x `rows` pieces.
+struct BreakableSpec {
+    Engine::Vec2 position{};
+    Engine::Vec2 size{0.9f, 0.5f};
+    float rotation = 0;
+    float breakForceThreshold = 3;
+    int columns = 2;
+    int rows = 2;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A vine hanging from `position`, `length` long, whose tip sways and carries an ornament.
+struct OrnamentSpec {
+    Engine::Vec2 position{};
+    float length = 1.2f;
+    /// Half-width of the tip's sway.
+    float sway = 0.2f;
+    /// Radians per second.
+    float speed = 2;
+    /// Hung at the tip: "lantern", "bell" or "none".
+    std::string hang = "lantern";
+    /// A leaf sits on the vine's middle point, turned along it.
+    bool leaf = true;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A kite flying round its waypoints with a tail trailing behind it.
+struct TrailSpec {
+    std::vector<Engine::Vec2> points;
+    float moveSpeed = 1;
+    /// Points of the tail and their spacing.
+    int numberOfPoints = 12;
+    float targetDistance = 0.12f;
+    void Fields(Engine::FieldVisitor& f);
+};
+
+/// A rail: a cable laid through its anchors, with a trigger box around it `padding` wide.
+struct RailSpec {
+    std::vector<Engine::Vec2> anchors;
+    float padding = 0.4f;
+    void Fields(Engine::FieldVisitor& f);
+};
+
 struct BackdropSpec {
     /// Stretched over the screen, behind everything.
     std::string sky = "art/sky.png";
@@ -84,6 +158,12 @@ struct LevelFile {
     std::vector<AreaSpec> water;
     std::vector<Engine::Vec2> stars;
     std::vector<TriggerAreaSpec> triggers;
+    std::vector<PlatformSpec> platforms;
+    std::vector<WindSpec> wind;
+    std::vector<BreakableSpec> breakables;
+    std::vector<OrnamentSpec> ornaments;
+    std::vector<TrailSpec> trails;
+    std::vector<RailSpec> rails;
 
     void Fields(Engine::FieldVisitor& f);
 

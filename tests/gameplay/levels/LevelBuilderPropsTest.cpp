@@ -1,0 +1,216 @@
+// The moving parts of a level file: platforms, wind, breakables, ornaments, kites and rails
+// become the objects that play them, and their mistakes are reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/AreaEffector2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteShapeRenderer.h"
+#include "gameplay/levels/LevelBuilder.h"
+#include "support/EngineFixture.h"
+#include "world/FollowPoints.h"
+#include "world/LineRenderFollow.h"
+#include "world/NodeAttach.h"
+#include "world/Rail2D.h"
+#include "world/RandomForces.h"
+#include "world/SpriteFracturer.h"
+#include "world/SpriteShapeSwing.h"
+#include "world/Test.h"
+#include "world/WindStreaks.h"
+
+using namespace Engine;
+using namespace Vintrel;
+
+namespace {
+
+const char* PropsLevel = R"({
+  "levelIndex": 9, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
+  "cameraMin": [-2.8, -5], "cameraMax": [2.8, 12], "start": "a",
+  "holds": [ {"id": "a", "position": [0, -1]}, {"id": "top", "position": [0, 8], "trigger": {"type": "end"}} ],
+  "platforms": [ {"id": "lift", "points": [[-1, 2], [1, 2], [1, 4]], "size": [1.2, 0.3], "moveSpeed": 0.8, "looping": false} ],
+  "wind": [ {"position": [0, 3], "size": [5, 2], "angle": 180, "maxForce": 2, "seed": 17, "layers": ["Broken"]} ],
+  "breakables": [ {"position": [2, 1], "size": [0.8, 0.4], "rotation": 10, "breakForceThreshold": 4, "columns": 3, "rows": 1} ],
+  "ornaments": [ {"position": [-2, 6], "length": 1.5, "sway": 0.3, "speed": 1.5, "hang": "bell"} ],
+  "trails": [ {"points": [[-1, 9], [1, 10]], "moveSpeed": 0.7, "numberOfPoints": 8, "targetDistance": 0.1} ],
+  "rails": [ {"anchors": [[-2, 5], [0, 5.5], [2, 5]], "padding": 0.5} ]
+})";
+
+LevelFile Parse(const char* text) {
+    LevelFile level;
+    FromJsonInPlace(Json::parse(text), level);
+    return level;
+}
+
+class LevelBuilderPropsTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        level = Parse(PropsLevel);
+        ASSERT_TRUE(level.Problems().empty()) << level.Problems().front();
+        built = LevelBuilder::Build(level, NewScene("Built"));
+        ASSERT_NE(built.root, nullptr);
+    }
+    GameObject* Find(const std::string& path) const {
+        Transform* t = built.root->transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+    LevelFile level;
+    BuiltLevel built;
+};
+
+TEST_F(LevelBuilderPropsTest, APlatformIsAMovingHoldDrivenAlongItsWaypoints) {
+    GameObject* platform = Find(LevelBuilder::PlatformName("lift"));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->layer(), 6) << "the hand grabs it like any hold";
+    auto* rb = platform->GetComponent<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Kinematic);
+    EXPECT_FLOAT_EQ(platform->GetComponent<BoxCollider2D>()->size().x, 1.2f);
+    auto* follow = platform->GetComponent<FollowPoints>();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_FLOAT_EQ(follow->moveSpeed, 0.8f);
+    EXPECT_FALSE(follow->isLooping);
+    ASSERT_EQ(follow->pointsToFollow.size(), 3u);
+    EXPECT_EQ(follow->pointsToFollow[2].Get()->position(), Vec3(1, 4, 0));
+    EXPECT_NE(follow->pointsToFollow[0].Get()->parent(), &platform->transform()) << "waypoints stay put";
+    EXPECT_EQ(platform->transform().position(), Vec3(-1, 2, 0)) << "starts on its first waypoint";
+    StepSeconds(1.0);
+    EXPECT_GT(platform->transform().position().x, -0.4f);
+}
+
+TEST_F(LevelBuilderPropsTest, WindIsASeededGustyAreaPushingTheNamedLayers) {
+    GameObject* wind = Find("Wind_0");
+    ASSERT_NE(wind, nullptr);
+    EXPECT_TRUE(wind->GetComponent<BoxCollider2D>()->isTrigger());
+    auto* effector = wind->GetComponent<AreaEffector2D>();
+    ASSERT_NE(effector, nullptr);
+    EXPECT_TRUE(effector->useColliderMask);
+    EXPECT_EQ(static_cast<int>(effector->colliderMask), 1 << 11);
+    EXPECT_FLOAT_EQ(effector->forceAngle, 180);
+    auto* forces = wind->GetComponent<RandomForces>();
+    ASSERT_NE(forces, nullptr);
+    EXPECT_EQ(forces->seed, 17);
+    EXPECT_FLOAT_EQ(forces->maxForce, 2);
+    EXPECT_LE(std::abs(effector->forceMagnitude), 2.0f);
+    EXPECT_NE(effector->forceMagnitude, 0) << "blowing from the start";
+    GameObject* streaks = Find("Wind_0/Streaks");
+    ASSERT_NE(streaks, nullptr);
+    auto* view = streaks->GetComponent<WindStreaks>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->maxForce, 2);
+    EXPECT_FLOAT_EQ(view->halfLength, 2.5f) << "half the area's width: the wind blows sideways";
+}
+
+TEST_F(LevelBuilderPropsTest, ABreakableIsASolidSlabThatBreaksIntoItsGrid) {
+    GameObject* slab = Find("Breakable_0");
+    ASSERT_NE(slab, nullptr);
+    EXPECT_FLOAT_EQ(slab->transform().rotation(), 10);
+    EXPECT_FALSE(slab->GetComponent<BoxCollider2D>()->isTrigger());
+    auto* breakable = slab->GetComponent<Vintrel::Test>();
+    ASSERT_NE(breakable, nullptr);
+    EXPECT_FLOAT_EQ(breakable->breakForceThreshold, 4);
+    auto* fracturer = slab->GetComponent<SpriteFracturer>();
+    ASSERT_NE(fracturer, nullptr);
+    EXPECT_EQ(breakable->d2DFracturer.Get(), fracturer);
+    breakable->Break();
+    EXPECT_EQ(fracturer->pieces.size(), 3u);
+    EXPECT_EQ(slab->layer(), 11);
+}
+
+TEST_F(LevelBuilderPropsTest, AnOrnamentIsASwayingVineWithItsOrnamentAndALeafOnItsMiddle) {
+    GameObject* vine = Find("Ornament_0");
+    ASSERT_NE(vine, nullptr);
+    auto* shape = vine->GetComponent<SpriteShapeRenderer>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->spline.isOpenEnded);
+    ASSERT_EQ(shape->spline.GetPointCount(), 3);
+    EXPECT_FLOAT_EQ(shape->spline.GetPosition(2).y, -1.5f);
+    auto* swing = vine->GetComponent<SpriteShapeSwing>();
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(swing->index, 2);
+    EXPECT_FLOAT_EQ(swing->Radius.x, 0.3f);
+    StepFrames(3);
+    ASSERT_NE(swing->go.Get(), nullptr);
+    EXPECT_NE(swing->go.Get()->GetComponent<SpriteRenderer>()->sprite.find("bell"), std::string::npos);
+    GameObject* leaf = Find("Ornament_0/Leaf");
+    ASSERT_NE(leaf, nullptr);
+    auto* attach = leaf->GetComponent<NodeAttach>();
+    ASSERT_NE(attach, nullptr);
+    EXPECT_EQ(attach->spriteShapeController.Get(), shape);
+    EXPECT_NEAR(leaf->transform().position().y, 6 - 0.75f, 1e-4f) << "on the vine's middle point";
+}
+
+TEST_F(LevelBuilderPropsTest, AKiteFliesItsLoopWithATailTrailingBehind) {
+    GameObject* kite = Find("Kite_0");
+    ASSERT_NE(kite, nullptr);
+    auto* tail = kite->GetComponent<LineRenderFollow>();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->numberOfPoints, 8);
+    GameObject* head = Find("Kite_0/Head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(tail->target.Get(), &head->transform());
+    EXPECT_EQ(head->GetComponent<Rigidbody2D>()->bodyType(), RigidbodyType2D::Kinematic);
+    EXPECT_TRUE(head->GetComponent<FollowPoints>()->isLooping);
+    StepSeconds(1);
+    auto* line = kite->GetComponent<LineRenderer>();
+    ASSERT_EQ(line->positionCount(), 8);
+    EXPECT_NEAR(line->GetPosition(0).x, head->transform().position().x, 1e-4f);
+    EXPECT_NEAR(line->GetPosition(0).y, head->transform().position().y, 1e-4f);
+}
+
+TEST_F(LevelBuilderPropsTest, ARailHasItsAnchorsInOrderInsideAPaddedTriggerBox) {
+    GameObject* railObject = Find("Rail_0");
+    ASSERT_NE(railObject, nullptr);
+    auto* rail = railObject->GetComponent<Rail2D>();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_EQ(rail->railAnchors.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(rail->railAnchors[k]);
+        Vec3 p = rail->railAnchors[k].Get()->transform().position();
+        EXPECT_NEAR(p.x, level.rails[0].anchors[k].x, 1e-5f);
+        EXPECT_NEAR(p.y, level.rails[0].anchors[k].y, 1e-5f);
+    }
+    auto* box = railObject->GetComponent<BoxCollider2D>();
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_FLOAT_EQ(box->size().x, 5);
+    EXPECT_FLOAT_EQ(box->size().y, 1.5f);
+    EXPECT_EQ(railObject->GetComponent<LineRenderer>()->positionCount(), 3) << "the cable through the anchors";
+}
+
+TEST(LevelFilePropsTest, MistakesInTheMovingPartsAreReported) {
+    struct Case {
+        const char* entry;
+        const char* problem;
+    } cases[] = {
+        {R"("platforms": [{"id": "p", "points": []}])", "platform \"p\" has no waypoints"},
+        {R"("platforms": [{"id": "p", "points": [[0, 0]]}, {"id": "p", "points": [[0, 1]]}])",
+         "two platforms are called \"p\""},
+        {R"("platforms": [{"id": "p", "points": [[0, 0]], "moveSpeed": 0}])",
+         "platform \"p\" needs a moveSpeed above 0"},
+        {R"("wind": [{"layers": ["Clouds"]}])", "a wind area names an unknown layer \"Clouds\""},
+        {R"("wind": [{"minWait": 2, "maxWait": 1}])", "a wind area needs 0 < minWait <= maxWait"},
+        {R"("breakables": [{"columns": 0}])", "a breakable needs at least one column and row"},
+        {R"("ornaments": [{"hang": "anvil"}])", "an ornament hangs an unknown \"anvil\""},
+        {R"("trails": [{"points": []}])", "a kite has no waypoints"},
+        {R"("rails": [{"anchors": [[0, 0]]}])", "a rail needs at least two anchors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::string text = std::string(R"({"previousScene": {"sceneName": "Title"}, "start": "a",
+            "holds": [{"id": "a", "position": [0, 0]}, {"id": "b", "position": [0, 2], "trigger": {"type": "end"}}], )") +
+                           c.entry + "}";
+        std::vector<std::string> problems = Parse(text.c_str()).Problems();
+        EXPECT_NE(std::find(problems.begin(), problems.end(), c.problem), problems.end())
+            << (problems.empty() ? "no problem found" : problems.front());
+    }
+}
+
+}  // namespace
