@@ -4,6 +4,7 @@
 // every frame is play.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "badminton/AIManager.h"
 #include "badminton/BadmintonManager.h"
 #include "badminton/RacketHandler.h"
@@ -24,16 +25,8 @@ namespace {
 
 constexpr float Step = 0.02f;
 
-void ResetEngine() {
-    Engine::Scenes().Reset();
-    Engine::TestHooks::ResetAll();
-    Engine::Time().Reset();
-    Engine::Loop().Reset();
-    Engine::Input::Reset();
-}
-
 void BM_BadmintonRallyFrame(benchmark::State& state) {
-    ResetEngine();
+    BenchSupport::ResetEngine();
     if (!Engine::Scenes().LoadScene("Badminton")) {
         state.SkipWithError("the badminton scene did not load");
         return;
@@ -62,7 +55,7 @@ void BM_BadmintonRallyFrame(benchmark::State& state) {
     for (auto _ : state) Engine::Loop().Frame(Step);
     state.counters["bodies"] = Engine::PhysicsWorld::Get().BodyCount();
     state.counters["points"] = manager->playerScore + manager->aiScore;
-    ResetEngine();
+    BenchSupport::ResetEngine();
 }
 BENCHMARK(BM_BadmintonRallyFrame);
 

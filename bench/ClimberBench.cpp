@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -32,14 +33,6 @@ constexpr float Step = 0.02f;
 constexpr const char* SceneName = "ClimbTest";
 constexpr const char* ClimberTemplate = "templates/Climber.json";
 
-void ResetEngine() {
-    Engine::Scenes().Reset();
-    Engine::TestHooks::ResetAll();
-    Engine::Time().Reset();
-    Engine::Loop().Reset();
-    Engine::Input::Reset();
-}
-
 /// The finger's point on a slow circle around the press point, a full drag away.
 Engine::Vec2 Finger(Engine::Vec2 press, int i) {
     float a = static_cast<float>(i) * 0.02f;
@@ -47,7 +40,7 @@ Engine::Vec2 Finger(Engine::Vec2 press, int i) {
 }
 
 void BM_ClimberStep_Engine(benchmark::State& state) {
-    ResetEngine();
+    BenchSupport::ResetEngine();
     if (!Engine::Scenes().LoadScene(SceneName)) {
         state.SkipWithError("the climbing scene did not load");
         return;
@@ -69,7 +62,7 @@ void BM_ClimberStep_Engine(benchmark::State& state) {
     state.counters["bodies"] = Engine::PhysicsWorld::Get().BodyCount();
     state.counters["joints"] = Engine::PhysicsWorld::Get().JointCount();
     state.counters["dragging"] = setup->player && setup->player->isDragging ? 1 : 0;
-    ResetEngine();
+    BenchSupport::ResetEngine();
 }
 BENCHMARK(BM_ClimberStep_Engine);
 
@@ -125,7 +118,7 @@ b2Body* NearestBody(b2World& world, Engine::Vec2 p) {
 }
 
 void BM_ClimberStep_Box2D(benchmark::State& state) {
-    ResetEngine();
+    BenchSupport::ResetEngine();
     Engine::Vec2 rightArm{};
     auto file = ClimbSceneWithClimber(rightArm);
     auto scene = file ? Engine::Box2DScene::FromFile(*file) : nullptr;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
@@ -51,11 +52,8 @@ BENCHMARK(BM_LevelReplay_NoDraw)
 
 void LevelFrame(benchmark::State& state, Engine::RenderBackend backend) {
     std::string error;
-    auto window = Engine::Window::Open(true, 540, 960, &error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    auto window = BenchSupport::OpenWindow(state);
+    if (!window) return;
     {
         LevelSession session;
         if (!session.Open(static_cast<int>(state.range(0)), &error)) {

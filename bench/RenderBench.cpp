@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -60,17 +61,10 @@ void BuildFrame(int turnedPercent) {
 }
 
 void DrawFrame(benchmark::State& state, RenderBackend backend) {
-    std::string error;
-    auto window = Window::Open(true, 540, 960, &error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    Renderer* renderer = Renderer::Create(*window, backend);
-    if (!renderer) {
-        state.SkipWithError("this renderer cannot be created here");
-        return;
-    }
+    auto window = BenchSupport::OpenWindow(state);
+    if (!window) return;
+    Renderer* renderer = BenchSupport::CreateRenderer(state, *window, backend);
+    if (!renderer) return;
     BuildFrame(static_cast<int>(state.range(0)));
     renderer->Render();  // pictures and text are loaded once, as in a running game
     for (auto _ : state) renderer->Render();

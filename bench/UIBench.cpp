@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Window.h"
@@ -74,17 +75,10 @@ void BM_UIRaycast(benchmark::State& state) {
 BENCHMARK(BM_UIRaycast)->Unit(benchmark::kMicrosecond);
 
 void BM_UIDrawCanvas(benchmark::State& state) {
-    std::string error;
-    auto window = Window::Open(true, 540, 960, &error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    Renderer* renderer = Renderer::Create(*window, RenderBackend::Software);
-    if (!renderer) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
+    auto window = BenchSupport::OpenWindow(state);
+    if (!window) return;
+    Renderer* renderer = BenchSupport::CreateRenderer(state, *window, RenderBackend::Software);
+    if (!renderer) return;
     BuildMenu();
     renderer->Render();  // label pictures are made once, as in a running game
     for (auto _ : state) renderer->Render();

@@ -2,6 +2,7 @@
 // performance graph adds to a drawn frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "debug/PerformanceGraph.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Window.h"
@@ -47,17 +48,10 @@ BENCHMARK(BM_ParallaxFrame)->Arg(3)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // A drawn frame of an empty scene on the software renderer, with the graph hidden (0) or shown (1).
 void BM_DrawFrameWithGraph(benchmark::State& state) {
-    std::string error;
-    auto window = Window::Open(true, 540, 960, &error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    Renderer* renderer = Renderer::Create(*window, RenderBackend::Software);
-    if (!renderer) {
-        state.SkipWithError("the software renderer cannot be created here");
-        return;
-    }
+    auto window = BenchSupport::OpenWindow(state);
+    if (!window) return;
+    Renderer* renderer = BenchSupport::CreateRenderer(state, *window, RenderBackend::Software);
+    if (!renderer) return;
     Scene& scene = SceneWithCamera("GraphBench");
     auto* graph = scene.CreateObject("Graph")->AddComponent<Vintrel::PerformanceGraph>();
     for (int i = 0; i < 120; ++i) Loop().Frame(1.0f / 120);  // a full history
