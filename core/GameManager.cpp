@@ -15,6 +15,7 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
 #include "services/FbRemoteConfig.h"
+#include "services/FirebaseManager.h"
 #include "ui/LevelLoadTimer.h"
 #include "ui/PopUp.h"
 #include "ui/VideoPlayerHandler.h"
@@ -65,6 +66,7 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("transitionManger", transitionManger);
     f("saveIndicator", saveIndicator);
     f("ads", ads);
+    f("firebaseManager", firebaseManager);
     f("audioData", audioData);
     f("videoPlayerHandler", videoPlayerHandler);
     f("levelsDetails", levelsDetails);
@@ -150,8 +152,11 @@ void GameManager::ShowSaveIndicator() {
 }
 
 void GameManager::LoadStartScene() {
-    // Until the cloud services start here, remote reads come from the cached record.
-    FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
+    // Remote reads come from the cached record until fetched values arrive.
+    if (FirebaseManager* cloud = firebaseManager.Get())
+        cloud->Init(FbData.value);
+    else
+        FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
     PassRemoteValues(false);
     // A player who switched adverts off keeps them off whatever the configuration says.
     AdData->AdsEnabled = AdData->AdsEnabled && data.AdsEnabled;

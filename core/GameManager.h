@@ -23,6 +23,7 @@ namespace Vintrel {
 
 class AdsManager;
 class AudioManager;
+class FirebaseManager;
 class Logger;
 class TransitionManager;
 class MusicManager;
@@ -50,6 +51,8 @@ public:
     Engine::Ref<Engine::GameObject> saveIndicator;
     /// The advert manager on the persistent root.
     Engine::Ref<AdsManager> ads;
+    /// The cloud services start-up on the persistent root.
+    Engine::Ref<FirebaseManager> firebaseManager;
     Engine::DataAsset<AudioData> audioData;
     Engine::Ref<VideoPlayerHandler> videoPlayerHandler;
 
