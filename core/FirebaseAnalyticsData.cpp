@@ -11,4 +11,9 @@ void FirebaseAnalyticsData::Fields(Engine::FieldVisitor& f) {
     f("AnalyticsDisableDebugCommand", AnalyticsDisableDebugCommand);
 }
 
+std::map<std::string, std::string>& FirebaseAnalyticsData::GetUserPropertiesDictionary() {
+    for (const auto& p : userProperties) userPropertiesDictionary.emplace(p.key, p.value);
+    return userPropertiesDictionary;
+}
+
 }  // namespace Vintrel

@@ -20,6 +20,9 @@ struct FirebaseAnalyticsData {
     /// Run-time copy of userProperties; not stored.
     std::map<std::string, std::string> userPropertiesDictionary;
 
+    /// Adds every pair of userProperties to the run-time map and returns it (once per run).
+    std::map<std::string, std::string>& GetUserPropertiesDictionary();
+
     void Fields(Engine::FieldVisitor& f);
 };
 

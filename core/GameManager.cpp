@@ -16,6 +16,7 @@
 #include "engine/platform/TestHooks.h"
 #include "feedback/FeedbackFormManager.h"
 #include "services/FbRemoteConfig.h"
+#include "services/FirebaseManager.h"
 #include "ui/LevelLoadTimer.h"
 #include "ui/PopUp.h"
 #include "ui/VideoPlayerHandler.h"
@@ -66,6 +67,7 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("transitionManger", transitionManger);
     f("saveIndicator", saveIndicator);
     f("ads", ads);
+    f("firebaseManager", firebaseManager);
     f("audioData", audioData);
     f("videoPlayerHandler", videoPlayerHandler);
     f("feedbackFormManager", feedbackFormManager);
@@ -152,8 +154,11 @@ void GameManager::ShowSaveIndicator() {
 }
 
 void GameManager::LoadStartScene() {
-    // Until the cloud services start here, remote reads come from the cached record.
-    FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
+    // Remote reads come from the cached record until fetched values arrive.
+    if (FirebaseManager* cloud = firebaseManager.Get())
+        cloud->Init(FbData.value);
+    else
+        FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
     PassRemoteValues(false);
     // A player who switched adverts off keeps them off whatever the configuration says.
     AdData->AdsEnabled = AdData->AdsEnabled && data.AdsEnabled;

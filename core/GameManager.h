@@ -25,6 +25,7 @@ class AdsManager;
 class AudioManager;
 class FeedbackFormManager;
 struct FeedbackFormEntry;
+class FirebaseManager;
 class Logger;
 class TransitionManager;
 class MusicManager;
@@ -52,6 +53,8 @@ public:
     Engine::Ref<Engine::GameObject> saveIndicator;
     /// The advert manager on the persistent root.
     Engine::Ref<AdsManager> ads;
+    /// The cloud services start-up on the persistent root.
+    Engine::Ref<FirebaseManager> firebaseManager;
     Engine::DataAsset<AudioData> audioData;
     Engine::Ref<VideoPlayerHandler> videoPlayerHandler;
     /// The feedback form on the persistent root.

@@ -1,42 +1,133 @@
 #include "services/FbAnalytics.h"
 
+#include <sstream>
+
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "services/CloudPrivacy.h"
+#include "services/ICloudSdk.h"
 
 namespace Vintrel {
+
+bool FbAnalytics::isInited = false;
+
 namespace {
+const bool resetRegistered = Engine::TestHooks::Add([] { FbAnalytics::isInited = false; });
 
-std::shared_ptr<FbAnalytics::Backend>& backend() {
-    static std::shared_ptr<FbAnalytics::Backend> b;
-    return b;
+std::string Decimal(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
-
-const bool resetRegistered = Engine::TestHooks::Add([] { backend().reset(); });
-
 }  // namespace
 
-void FbAnalytics::SetBackend(std::shared_ptr<Backend> b) { backend() = std::move(b); }
+ICloudAnalytics* FbAnalytics::Service() {
+    ICloudSdk* sdk = CloudSdk::Get();
+    return sdk ? &sdk->Analytics() : nullptr;
+}
 
-FbAnalytics::Backend* FbAnalytics::GetBackend() { return backend().get(); }
+void FbAnalytics::Log(const std::string& message, int logType) {
+    if (logType == 2)
+        Engine::Console::Error(message);
+    else if (logType == 1)
+        Engine::Console::Warning(message);
+    else
+        Engine::Console::Log(message);
+}
+
+void FbAnalytics::Init(bool logEnabled, const std::map<std::string, std::string>& userProperties,
+                       const std::string& userID, int DurationInMinutes) {
+    isInited = true;
+    ICloudAnalytics* service = Service();
+    if (!logEnabled && service) service->SetAnalyticsCollectionEnabled(false);
+    for (const auto& [name, value] : userProperties) {
+        Log("Setting User Property " + name + "=" + value);
+        if (service) service->SetUserProperty(name, value);
+    }
+    if (!userID.empty()) {
+        Log("Setting User ID " + CloudPrivacy::Redact(userID));
+        if (service) service->SetUserId(userID);
+    }
+    if (DurationInMinutes > 0) {
+        Log("Setting DurationInMinutes " + std::to_string(DurationInMinutes));
+        if (service) service->SetSessionTimeoutDuration(DurationInMinutes);
+    }
+}
 
 void FbAnalytics::LogEvent(const std::string& eventName) {
-    auto b = backend();  // a handler may replace the backend while the event is sent
-    if (!b) {
-        Engine::Console::Log("Firebase not inited");
+    if (!isInited) {
+        Log("Firebase not inited");
         return;
     }
-    Engine::Console::Log("Logging firebase event " + eventName);
-    b->LogEvent(eventName);
+    Log("Logging firebase event " + eventName);
+    if (ICloudAnalytics* service = Service()) service->LogEvent(eventName);
+}
+
+void FbAnalytics::LogEvent(const std::string& eventName, const std::string& parameterName,
+                           const std::string& parameterValue) {
+    if (!isInited) {
+        Log("Firebase not inited");
+        return;
+    }
+    Log("Logging firebase event " + eventName + " with parameter " + parameterName + " = " + parameterValue);
+    if (ICloudAnalytics* service = Service()) service->LogEvent(eventName, parameterName, parameterValue);
+}
+
+void FbAnalytics::LogEvent(const std::string& eventName, const std::string& parameterName, int parameterValue) {
+    if (!isInited) {
+        Log("Firebase not inited");
+        return;
+    }
+    Log("Logging firebase event " + eventName + " with parameter " + parameterName + " = " +
+        std::to_string(parameterValue));
+    if (ICloudAnalytics* service = Service())
+        service->LogEvent(eventName, parameterName, static_cast<int64_t>(parameterValue));
+}
+
+void FbAnalytics::LogEvent(const std::string& eventName, const std::string& parameterName, double parameterValue) {
+    if (!isInited) {
+        Log("Firebase not inited");
+        return;
+    }
+    Log("Logging firebase event " + eventName + " with parameter " + parameterName + " = " + Decimal(parameterValue));
+    if (ICloudAnalytics* service = Service()) service->LogEvent(eventName, parameterName, parameterValue);
 }
 
 void FbAnalytics::LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters) {
-    auto b = backend();
-    if (!b) {
-        Engine::Console::Log("Firebase not inited");
+    if (!isInited) {
+        Log("Firebase not inited");
         return;
     }
-    Engine::Console::Log("Logging firebase event " + eventName + " with parameters");
-    b->LogEvent(eventName, parameters);
+    Log("Logging firebase event " + eventName + " with parameters");
+    if (ICloudAnalytics* service = Service()) service->LogEvent(eventName, parameters);
+}
+
+void FbAnalytics::ResetAnalyticsData() {
+    if (!isInited) {
+        Log("Firebase not inited");
+        return;
+    }
+    Log("Reset analytics data.");
+    if (ICloudAnalytics* service = Service()) service->ResetAnalyticsData();
+}
+
+void FbAnalytics::DisplayAnalyticsInstanceId(std::function<void(const TaskResult<std::string>&)> done) {
+    ICloudAnalytics* service = Service();
+    if (!service) {
+        TaskResult<std::string> none{TaskStatus::Faulted, "", "no cloud SDK"};
+        Log("Encounted an error fetching app instance ID " + none.error);
+        if (done) done(none);
+        return;
+    }
+    service->GetAnalyticsInstanceIdAsync([done = std::move(done)](const TaskResult<std::string>& task) {
+        if (task.status == TaskStatus::Canceled)
+            Log("App instance ID fetch was canceled.");
+        else if (task.status == TaskStatus::Faulted)
+            Log("Encounted an error fetching app instance ID " + task.error);
+        else
+            Log("App instance ID: " + task.value);
+        if (done) done(task);
+    });
 }
 
 }  // namespace Vintrel

@@ -1,39 +1,45 @@
 #pragma once
-/// The analytics wrapper. Events go to a backend that the cloud services start-up plugs in; until
-/// one is set every event is dropped with the line "Firebase not inited".
+/// The analytics wrapper. The service start-up calls Init once; until then every event is dropped
+/// with the line "Firebase not inited". Game code reaches it only through the Logger.
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <map>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "services/ICloudAnalytics.h"
 
 namespace Vintrel {
 
 class FbAnalytics {
 public:
-    /// One event parameter: a name with an integer or a text value.
-    struct Parameter {
-        std::string name;
-        std::variant<int64_t, std::string> value;
-        bool operator==(const Parameter&) const = default;
-    };
+    using Parameter = AnalyticsParameter;
 
-    /// The analytics service behind the wrapper.
-    class Backend {
-    public:
-        virtual ~Backend() = default;
-        virtual void LogEvent(const std::string& eventName) = 0;
-        virtual void LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters) = 0;
-    };
+    /// True from the moment Init starts.
+    static bool isInited;
 
-    /// Replaces the backend (null drops every later event).
-    static void SetBackend(std::shared_ptr<Backend> backend);
-    static Backend* GetBackend();
+    /// Configures the installed SDK's analytics: collection, user properties, user id and
+    /// session time-out (0 or less keeps the service's own).
+    static void Init(bool logEnabled, const std::map<std::string, std::string>& userProperties,
+                     const std::string& userID, int DurationInMinutes);
 
-    /// An event without parameters.
     static void LogEvent(const std::string& eventName);
-    /// An event with a list of parameters (possibly empty).
+    static void LogEvent(const std::string& eventName, const std::string& parameterName,
+                         const std::string& parameterValue);
+    static void LogEvent(const std::string& eventName, const std::string& parameterName, int parameterValue);
+    static void LogEvent(const std::string& eventName, const std::string& parameterName, double parameterValue);
+    /// The logger's form: a list of parameters (possibly empty).
     static void LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters);
+
+    static void ResetAnalyticsData();
+    /// Asks for the app instance id and logs it; `done` (optional) gets the finished task.
+    static void DisplayAnalyticsInstanceId(std::function<void(const TaskResult<std::string>&)> done = nullptr);
+
+    /// Console line: 2 error, 1 warning, anything else information.
+    static void Log(const std::string& message, int logType = 0);
+
+private:
+    static ICloudAnalytics* Service();
 };
 
 }  // namespace Vintrel

@@ -28,7 +28,7 @@ protected:
         Engine::Console::SetSink([this](ConsoleLevel level, const std::string& text) {
             console.push_back({level, text});
         });
-        FbAnalytics::SetBackend(analytics);
+        TestSupport::InstallFakeAnalytics(analytics);
     }
 
     /// A logger in a fresh scene (the scene before it, and its loggers, go away).

@@ -1,0 +1,70 @@
+#pragma once
+/// The local analytics service: every call is kept in memory, written to the trace and, while
+/// collection is on, appended to a JSON-lines file in the data folder ("analytics.jsonl"). With
+/// an uploader plugged in, each new line is also offered to it.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/ICloudAnalytics.h"
+#include "services/local/LocalCloudContext.h"
+
+namespace Vintrel {
+
+class LocalAnalytics : public ICloudAnalytics {
+public:
+    /// One event as the service received it.
+    struct Event {
+        std::string name;
+        std::vector<AnalyticsParameter> parameters;
+        /// Single-parameter doubles keep their own type here.
+        std::map<std::string, double> doubles;
+        bool collected = true;
+    };
+
+    LocalAnalytics(LocalCloudContext context, std::string fileName);
+
+    void SetAnalyticsCollectionEnabled(bool enabled) override;
+    void SetUserProperty(const std::string& name, const std::string& value) override;
+    void SetUserId(const std::string& userId) override;
+    void SetSessionTimeoutDuration(int minutes) override;
+    void LogEvent(const std::string& name) override;
+    void LogEvent(const std::string& name, const std::string& parameter, const std::string& value) override;
+    void LogEvent(const std::string& name, const std::string& parameter, int64_t value) override;
+    void LogEvent(const std::string& name, const std::string& parameter, double value) override;
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
+    void ResetAnalyticsData() override;
+    void GetAnalyticsInstanceIdAsync(std::function<void(const TaskResult<std::string>&)> done) override;
+
+    void SetUploader(std::shared_ptr<IAnalyticsUploader> uploader);
+    /// Offers the lines not yet delivered to the uploader.
+    void Flush();
+
+    bool collectionEnabled = true;
+    std::string userId;
+    std::map<std::string, std::string> userProperties;
+    /// 0 until set: the service's own time-out.
+    int sessionTimeoutMinutes = 0;
+    std::vector<Event> events;
+    int resets = 0;
+    /// Lines waiting for the uploader.
+    std::vector<std::string> unsent;
+    /// The next instance-id request fails (or is cancelled) instead.
+    bool failInstanceId = false;
+    bool cancelInstanceId = false;
+
+private:
+    void Record(Engine::Json line);
+    void Send(Event event);
+
+    LocalCloudContext context;
+    std::string fileName;
+    std::string instanceId;
+    std::shared_ptr<IAnalyticsUploader> uploader;
+    bool uploading = false;
+    /// Lets a late upload answer see that this service is gone.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Vintrel

@@ -1,0 +1,44 @@
+#pragma once
+/// The component that makes this build's local cloud SDK from editor values (the persistent
+/// root's CloudServices object) and delivers its completions on the game thread after the
+/// configured real time. It also polls the push inbox file while messaging runs.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "services/local/LocalCloudServices.h"
+
+namespace Vintrel {
+
+class LocalCloudSdk : public Engine::Component {
+public:
+    // --- Behaviour (editor values) ---
+    /// What the dependency check reports: "Available", "UnavailableMissing", ...
+    std::string dependencyStatus = "Available";
+    float checkSeconds = 0.1f;
+    /// How fetches end: "server" (the values file decides: no file reads as no network),
+    /// "failure", "throttled" or "pending".
+    std::string fetchOutcome = "server";
+    float fetchSeconds = 0.5f;
+    float subscribeSeconds = 0.2f;
+    bool failSubscribe = false;
+    /// What the notification permission dialog answers: "granted", "denied", "denied_for_good",
+    /// or "none" (it stays up).
+    std::string permissionAnswer = "denied";
+    float permissionSeconds = 1.0f;
+    bool tokenRegistrationOnInit = true;
+    float inboxPollSeconds = 1.0f;
+    LocalCloudFiles files;
+
+    /// The SDK, made on first use from the values above.
+    std::shared_ptr<LocalCloudServices> Services();
+
+    void Update() override;
+    void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    std::shared_ptr<LocalCloudServices> services;
+    double lastPoll = 0;
+};
+
+}  // namespace Vintrel

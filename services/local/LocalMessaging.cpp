@@ -1,0 +1,131 @@
+#include "services/local/LocalMessaging.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "engine/platform/Console.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SafeFile.h"
+
+namespace Vintrel {
+
+LocalMessaging::LocalMessaging(LocalCloudContext context, std::string inboxFile)
+    : context(std::move(context)), inboxFile(std::move(inboxFile)) {}
+
+void LocalMessaging::SubscribeAsync(const std::string& topic, std::function<void(TaskStatus)> done) {
+    bool first = !started;
+    started = true;
+    if (first && tokenOnInit) {
+        context.post(0, [this] {
+            char hex[17];
+            std::snprintf(hex, sizeof hex, "%016zx",
+                          std::hash<std::string>{}("token:" + Engine::DataFolder::PersistentDataPath()));
+            LocalCloudContext::Trace("messaging", "token");  // the token itself is never written
+            tokenReceived.Emit(std::string("local-") + hex);
+        });
+    }
+    context.post(subscribeSeconds, [this, topic, done = std::move(done)] {
+        bool ok = !failSubscribe;
+        if (ok) topics.push_back(topic);
+        LocalCloudContext::Trace("messaging", "subscribe", {{"topic", topic}, {"ok", ok}});
+        if (done) done(ok ? TaskStatus::Completed : TaskStatus::Faulted);
+    });
+}
+
+void LocalMessaging::Deliver(const CloudMessage& message) {
+    ++messagesDelivered;
+    LocalCloudContext::Trace("messaging", "message", {{"pairs", message.Data.size()}});
+    messageReceived.Emit(message);
+}
+
+std::optional<CloudMessage> LocalMessaging::ParseMessage(const Engine::Json& line) {
+    if (!line.is_object()) return std::nullopt;
+    CloudMessage m;
+    if (auto d = line.find("data"); d != line.end()) {
+        if (d->is_object()) {
+            for (auto& [k, v] : d->items()) m.Data.emplace_back(k, v.is_string() ? v.get<std::string>() : v.dump());
+        } else if (d->is_array()) {
+            for (const auto& pair : *d) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                    return std::nullopt;
+                m.Data.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (auto n = line.find("notification"); n != line.end() && n->is_object())
+        m.Notification = CloudNotification{n->value("title", ""), n->value("body", ""), n->value("channel", "")};
+    m.From = line.value("from", "");
+    m.Link = line.value("link", "");
+    return m;
+}
+
+void LocalMessaging::PollInbox() {
+    if (!started) return;
+    std::string path = LocalCloudContext::PathOf(inboxFile);
+    std::string text;
+    if (!std::filesystem::exists(path) || !Engine::SafeFile::ReadAll(path, text)) return;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        auto message = ParseMessage(Engine::Json::parse(line, nullptr, false));
+        if (!message) {
+            Engine::Console::Warning("not a push message: " + line);
+            continue;
+        }
+        Deliver(*message);
+    }
+}
+
+LocalPermissions::LocalPermissions(LocalCloudContext context, std::string fileName)
+    : context(std::move(context)), fileName(std::move(fileName)) {
+    std::string text;
+    if (!Engine::SafeFile::ReadAll(LocalCloudContext::PathOf(this->fileName), text)) return;
+    Engine::Json json = Engine::Json::parse(text, nullptr, false);
+    if (json.is_object() && json.contains("granted") && json["granted"].is_array())
+        for (const auto& p : json["granted"])
+            if (p.is_string()) granted.insert(p.get<std::string>());
+}
+
+bool LocalPermissions::HasUserAuthorizedPermission(const std::string& permission) const {
+    return granted.count(permission) > 0;
+}
+
+void LocalPermissions::Save() const {
+    Engine::Json json = {{"granted", granted}};
+    Engine::SafeFile::WriteAtomically(LocalCloudContext::PathOf(fileName), json.dump());
+}
+
+void LocalPermissions::RequestUserPermission(const std::string& permission, PermissionCallbacks callbacks) {
+    requests.push_back(permission);
+    LocalCloudContext::Trace("permission", "request", {{"permission", permission}});
+    context.post(answerSeconds, [this, permission, callbacks = std::move(callbacks)] {
+        const char* names[] = {"granted", "denied", "denied_for_good"};
+        if (answer == Answer::None) return;  // the dialog is still up
+        LocalCloudContext::Trace("permission", "answer",
+                                 {{"permission", permission}, {"answer", names[static_cast<int>(answer)]}});
+        switch (answer) {
+            case Answer::Granted:
+                granted.insert(permission);
+                Save();
+                if (callbacks.PermissionGranted) callbacks.PermissionGranted(permission);
+                break;
+            case Answer::Denied:
+                if (callbacks.PermissionDenied) callbacks.PermissionDenied(permission);
+                break;
+            case Answer::DeniedForGood:
+                if (callbacks.PermissionDeniedAndDontAskAgain) callbacks.PermissionDeniedAndDontAskAgain(permission);
+                break;
+            case Answer::None:
+                break;
+        }
+    });
+}
+
+}  // namespace Vintrel
