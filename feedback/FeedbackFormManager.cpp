@@ -142,7 +142,9 @@ Engine::Routine FeedbackFormManager::Post() {
     // The answers travel only as encoded form values in the body; they are never logged.
     request = Engine::Http::PostForm(feedbackFormData->BaseURL, BuildFormFields(),
                                      [result](const Engine::Http::Response& r) { *result = r; });
-    co_await Engine::WaitUntil([result] { return result->has_value(); });
+    // Only a plain pointer in the awaited expression: GCC 12 mishandles owning captures there.
+    const std::optional<Engine::Http::Response>* arrived = result.get();
+    co_await Engine::WaitUntil([arrived] { return arrived->has_value(); });
     request = 0;
 
     if ((*result)->Succeeded()) {
