@@ -14,11 +14,17 @@ struct GameSettings {
     std::string developerMenuKey;
     /// The feedback form's web-form endpoint that its answers are posted to.
     std::string feedbackFormUrl;
+    /// The rating survey's web-form endpoint that its answers and votes are posted to.
+    std::string surveyFormUrl;
+    /// The maker's developer page in the store, opened by the rating survey's "Rate Us".
+    std::string developerPageUrl;
 
     void Fields(Engine::FieldVisitor& f) {
         f("storePageUrl", storePageUrl);
         f("developerMenuKey", developerMenuKey);
         f("feedbackFormUrl", feedbackFormUrl);
+        f("surveyFormUrl", surveyFormUrl);
+        f("developerPageUrl", developerPageUrl);
     }
 };
 

@@ -1,23 +1,16 @@
 #include "feedback/FeedbackFormManager.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Console.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/tween/Tweens.h"
 
 namespace Vintrel {
 
 namespace {
 const Engine::Registrar<FeedbackFormManager> registrar("FeedbackFormManager");
-
-constexpr float FadeSeconds = 0.3f;
-constexpr float ReviewDelaySeconds = 1.0f;
 }  // namespace
 
 void FeedbackFormManager::Fields(Engine::FieldVisitor& f) {
@@ -43,29 +36,11 @@ void FeedbackFormManager::Awake() {
 
 void FeedbackFormManager::OnDestroy() {
     // Nobody is left to hear the answer.
-    if (request) Engine::Http::Cancel(request);
+    post.Cancel();
 }
 
 void FeedbackFormManager::SetShown(const Engine::Component* c, bool shown) {
     if (c) c->gameObject().SetActive(shown);
-}
-
-void FeedbackFormManager::Fade(float to, bool deactivateAtEnd) {
-    Engine::CanvasGroup* group = feedbackUI.Get();
-    if (!group) return;
-    // A fade still running (a close, say) must not end by hiding the form just opened.
-    Engine::Tweens::Kill(group->Id());
-    Engine::Ref<Engine::CanvasGroup> ref(group);
-    auto* tween = Engine::Tweens::Value(group->alpha, to, FadeSeconds,
-                                        [ref](float a) {
-                                            if (ref) ref->alpha = a;
-                                        })
-                      ->SetUpdate(true)
-                      ->SetTarget(ref);
-    if (deactivateAtEnd)
-        tween->OnComplete([ref] {
-            if (ref) ref->gameObject().SetActive(false);
-        });
 }
 
 void FeedbackFormManager::ShowFeedbackForm(PrefillCallback PrefillEntries, std::function<void()> OnClose) {
@@ -88,7 +63,7 @@ void FeedbackFormManager::ShowFeedbackForm(PrefillCallback PrefillEntries, std::
     if (PrefillEntries) PrefillEntries(feedbackFormData->PrefilledEntries, prefilledResponses);
 
     if (feedbackUI) feedbackUI->alpha = 0;
-    Fade(1, false);
+    WebFormPost::Fade(feedbackUI.Get(), 1, false);
     SetShown(feedbackUI.Get(), true);
     SetShown(progressTxt.Get(), false);
 
@@ -105,7 +80,7 @@ void FeedbackFormManager::NextQuestion() {
     const auto& entries = feedbackFormData->Entries;
     if (currentQuestionIndex >= static_cast<int>(entries.size())) {
         hasSubmittedForm = true;
-        if (progressTxt) progressTxt->text = "Please Wait!";
+        if (progressTxt) progressTxt->text = WebFormPost::PleaseWaitText;
         SetShown(progressTxt.Get(), true);
         if (!IsRoutineRunning(postRoutine)) postRoutine = StartRoutine(Post());
         SetShown(nextBtn.Get(), false);
@@ -138,25 +113,13 @@ Engine::Http::Fields FeedbackFormManager::BuildFormFields() const {
 }
 
 Engine::Routine FeedbackFormManager::Post() {
-    auto result = std::make_shared<std::optional<Engine::Http::Response>>();
-    // The answers travel only as encoded form values in the body; they are never logged.
-    request = Engine::Http::PostForm(feedbackFormData->BaseURL, BuildFormFields(),
-                                     [result](const Engine::Http::Response& r) { *result = r; });
-    // Only a plain pointer in the awaited expression: GCC 12 mishandles owning captures there.
-    const std::optional<Engine::Http::Response>* arrived = result.get();
-    co_await Engine::WaitUntil([arrived] { return arrived->has_value(); });
-    request = 0;
-
-    if ((*result)->Succeeded()) {
-        if (progressTxt) progressTxt->text = "Thank You! Your response has been Submitted";
-        SetShown(progressTxt.Get(), true);
-        Engine::Console::Log("Form upload complete!");
-    } else {
-        Engine::Console::Warning((*result)->error);
-    }
+    post.Send(feedbackFormData->BaseURL, BuildFormFields());
+    co_await Engine::WaitUntil([this] { return post.Done(); });
+    // A failure leaves "Please Wait!" up until the review page.
+    WebFormPost::ReportOutcome(post.Result(), progressTxt.Get());
     postRoutine = {};
     hasSubmittedForm = false;
-    co_await Engine::WaitForRealSeconds(ReviewDelaySeconds);
+    co_await Engine::WaitForRealSeconds(WebFormPost::ReviewDelaySeconds);
     AskForReview();
 }
 
@@ -174,7 +137,7 @@ void FeedbackFormManager::AskForReview() {
 
 void FeedbackFormManager::CloseForm() {
     if (OnFormClose) OnFormClose();
-    Fade(0, true);
+    WebFormPost::Fade(feedbackUI.Get(), 0, true);
 }
 
 }  // namespace Vintrel

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "feedback/FeedbackFormData.h"
 #include "feedback/FeedbackFormEntryUI.h"
+#include "feedback/WebFormPost.h"
 
 namespace Vintrel {
 
@@ -63,8 +64,7 @@ public:
 private:
     Engine::Routine Post();
     void SetShown(const Engine::Component* c, bool shown);
-    void Fade(float to, bool deactivateAtEnd);
-    Engine::Http::RequestId request = 0;
+    WebFormPost post;
 };
 
 }  // namespace Vintrel
