@@ -33,7 +33,7 @@ protected:
         EngineTest::SetUp();
         Console::SetSink([this](ConsoleLevel level, const std::string& line) { console.emplace_back(level, line); });
         UrlOpener::SetObserver([this](const std::string& url, bool) { opened.push_back(url); });
-        Vintrel::FbAnalytics::SetBackend(analytics);
+        TestSupport::InstallFakeAnalytics(analytics);
         player.StarsEarned = 42;
         player.userName = "Zephyrine";
     }
