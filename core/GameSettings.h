@@ -14,11 +14,18 @@ struct GameSettings {
     std::string developerMenuKey;
     /// The feedback form's web-form endpoint that its answers are posted to.
     std::string feedbackFormUrl;
+    /// Where the cloud services fetch remote values (GET, one JSON object) and post analytics
+    /// records (POST {"events": [...]}). Empty keeps them local: values from the data folder's
+    /// file, records in its store only. Nothing about the player ever goes into these addresses.
+    std::string remoteConfigUrl;
+    std::string analyticsUploadUrl;
 
     void Fields(Engine::FieldVisitor& f) {
         f("storePageUrl", storePageUrl);
         f("developerMenuKey", developerMenuKey);
         f("feedbackFormUrl", feedbackFormUrl);
+        f("remoteConfigUrl", remoteConfigUrl);
+        f("analyticsUploadUrl", analyticsUploadUrl);
     }
 };
 
