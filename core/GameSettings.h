@@ -18,6 +18,11 @@ struct GameSettings {
     std::string surveyFormUrl;
     /// The maker's developer page in the store, opened by the rating survey's "Rate Us".
     std::string developerPageUrl;
+    /// Where the cloud services fetch remote values (GET, one JSON object) and post analytics
+    /// records (POST {"events": [...]}). Empty keeps them local: values from the data folder's
+    /// file, records in its store only. Nothing about the player ever goes into these addresses.
+    std::string remoteConfigUrl;
+    std::string analyticsUploadUrl;
 
     void Fields(Engine::FieldVisitor& f) {
         f("storePageUrl", storePageUrl);
@@ -25,6 +30,8 @@ struct GameSettings {
         f("feedbackFormUrl", feedbackFormUrl);
         f("surveyFormUrl", surveyFormUrl);
         f("developerPageUrl", developerPageUrl);
+        f("remoteConfigUrl", remoteConfigUrl);
+        f("analyticsUploadUrl", analyticsUploadUrl);
     }
 };
 

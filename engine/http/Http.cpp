@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -76,13 +78,28 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-/// Keeps the last status line, so an HTTP error reads as the server sent it.
+struct HeaderSink {
+    std::string statusLine;
+    std::vector<std::pair<std::string, std::string>>* headers;
+};
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    size_t start = s.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : s.substr(start);
+}
+
+/// Keeps the last status line, so an HTTP error reads as the server sent it, and the headers
+/// that follow it (a redirect's own headers are dropped when the next response starts).
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<HeaderSink*>(user);
     size_t n = size * count;
     std::string line(data, n);
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
-        *static_cast<std::string*>(user) = line;
+        sink->statusLine = Trimmed(line);
+        sink->headers->clear();
+    } else if (size_t colon = line.find(':'); colon != std::string::npos && colon > 0) {
+        sink->headers->emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
     }
     return n;
 }
@@ -119,7 +136,7 @@ Response Perform(State& s, const Request& req) {
 
     CURL* easy = curl_easy_init();
     char errorText[CURL_ERROR_SIZE] = {};
-    std::string statusLine;
+    HeaderSink sink{"", &r.headers};
     curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -132,7 +149,7 @@ Response Perform(State& s, const Request& req) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.body);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &statusLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Cragline/" CRAGLINE_VERSION);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (req.method == Method::Post) {
@@ -179,9 +196,12 @@ Response Perform(State& s, const Request& req) {
     } else if (result != CURLE_OK) {
         r.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(result));
     } else if (r.status < 200 || r.status >= 300) {
-        r.error = statusLine.empty() ? "HTTP status " + std::to_string(r.status) : statusLine;
+        r.error = sink.statusLine.empty() ? "HTTP status " + std::to_string(r.status) : sink.statusLine;
     }
-    if (!r.Succeeded() && r.status == 0) r.body.clear();
+    if (!r.Succeeded() && r.status == 0) {
+        r.body.clear();
+        r.headers.clear();
+    }
     return r;
 }
 
@@ -246,6 +266,15 @@ void HttpSystem::FrameStart() {
 }  // namespace
 
 bool IsAllowedUrl(const std::string& url) { return UrlOpener::IsAllowed(url); }
+
+std::string Response::Header(const std::string& name) const {
+    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    for (const auto& [k, v] : headers)
+        if (k.size() == name.size() &&
+            std::equal(k.begin(), k.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return v;
+    return "";
+}
 
 std::string EncodeForm(const Fields& fields) {
     auto escape = [](const std::string& s) {

@@ -41,9 +41,13 @@ struct Response {
     /// Empty on success; otherwise why the request failed: the transport's message, or the
     /// status line of an HTTP error ("HTTP/1.1 500 Internal Server Error").
     std::string error;
+    /// The header lines of the final response (after redirects) as name and value, in order.
+    std::vector<std::pair<std::string, std::string>> headers;
 
     /// True for a response with a 2xx status and no transport error.
     bool Succeeded() const { return error.empty() && status >= 200 && status < 300; }
+    /// The first header of that name (any case), or "" when there is none.
+    std::string Header(const std::string& name) const;
 };
 
 using Callback = std::function<void(const Response&)>;

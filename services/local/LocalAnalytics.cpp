@@ -105,6 +105,9 @@ void LocalAnalytics::GetAnalyticsInstanceIdAsync(std::function<void(const TaskRe
 
 void LocalAnalytics::SetUploader(std::shared_ptr<IAnalyticsUploader> u) {
     uploader = std::move(u);
+    // A batch the old uploader still holds is offered to the new one; its late answer is ignored.
+    ++uploaderGeneration;
+    uploading = false;
     Flush();
 }
 
@@ -113,10 +116,13 @@ void LocalAnalytics::Flush() {
     uploading = true;
     std::vector<std::string> batch = unsent;
     std::weak_ptr<bool> self = alive;
-    uploader->Upload(batch, [this, size = batch.size(), self](bool delivered) {
-        if (self.expired()) return;
+    uploader->Upload(batch, [this, size = batch.size(), self, generation = uploaderGeneration](bool delivered) {
+        if (self.expired() || generation != uploaderGeneration) return;
         uploading = false;
-        if (delivered) unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(size));
+        LocalCloudContext::Trace("analytics", "upload", {{"lines", size}, {"delivered", delivered}});
+        if (!delivered) return;  // kept for the next batch, not retried at once against a failing server
+        unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(size));
+        Flush();  // records made during the upload
     });
 }
 

@@ -63,6 +63,7 @@ private:
     std::string instanceId;
     std::shared_ptr<IAnalyticsUploader> uploader;
     bool uploading = false;
+    int uploaderGeneration = 0;
     /// Lets a late upload answer see that this service is gone.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

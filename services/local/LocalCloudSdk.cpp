@@ -4,6 +4,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Console.h"
 #include "engine/time/Clock.h"
+#include "services/HttpAnalyticsUploader.h"
+#include "services/HttpRemoteConfigSource.h"
 
 namespace Vintrel {
 namespace {
@@ -41,6 +43,7 @@ void LocalCloudSdk::Fields(Engine::FieldVisitor& f) {
     f("serverValuesFile", files.serverValues);
     f("inboxFile", files.inbox);
     f("permissionsFile", files.permissions);
+    f("settings", settings);
 }
 
 std::shared_ptr<LocalCloudServices> LocalCloudSdk::Services() {
@@ -63,7 +66,24 @@ std::shared_ptr<LocalCloudServices> LocalCloudSdk::Services() {
     services->messaging.tokenOnInit = tokenRegistrationOnInit;
     services->permissions.answer = ParseAnswer(permissionAnswer);
     services->permissions.answerSeconds = permissionSeconds;
+    UseTransports(*services, *settings);
     return services;
+}
+
+void LocalCloudSdk::UseTransports(LocalCloudServices& services, const GameSettings& settings) {
+    // A bad address is still used, so every fetch or upload fails where it can be seen.
+    auto check = [](const char* name, const std::string& url) {
+        if (!Engine::Http::IsAllowedUrl(url))
+            Engine::Console::Warning(std::string(name) + " is not an http or https address; requests to it will fail");
+    };
+    if (!settings.remoteConfigUrl.empty()) {
+        check("remoteConfigUrl", settings.remoteConfigUrl);
+        services.remoteConfig.SetSource(std::make_shared<HttpRemoteConfigSource>(settings.remoteConfigUrl));
+    }
+    if (!settings.analyticsUploadUrl.empty()) {
+        check("analyticsUploadUrl", settings.analyticsUploadUrl);
+        services.analytics.SetUploader(std::make_shared<HttpAnalyticsUploader>(settings.analyticsUploadUrl));
+    }
 }
 
 void LocalCloudSdk::Update() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GameSettings.h"
 #include "engine/core/Component.h"
 #include "services/local/LocalCloudServices.h"
 
@@ -29,9 +30,15 @@ public:
     bool tokenRegistrationOnInit = true;
     float inboxPollSeconds = 1.0f;
     LocalCloudFiles files;
+    /// Deployment settings: with `remoteConfigUrl` or `analyticsUploadUrl` set, fetches and
+    /// analytics uploads go over the web instead of staying in the data folder.
+    Engine::DataAsset<GameSettings> settings;
 
     /// The SDK, made on first use from the values above.
     std::shared_ptr<LocalCloudServices> Services();
+
+    /// Puts the web source and uploader in place of the local ones for the addresses that are set.
+    static void UseTransports(LocalCloudServices& services, const GameSettings& settings);
 
     void Update() override;
     void Fields(Engine::FieldVisitor& f) override;

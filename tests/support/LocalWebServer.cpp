@@ -21,6 +21,12 @@ struct LocalWebServer::Impl {
     std::condition_variable releaseCv;
     bool released = false;
     std::vector<Received> requests;
+    struct Canned {
+        int status = 200;
+        std::string body, contentType;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    std::map<std::string, Canned> answers;
 
     void Record(const httplib::Request& req) {
         Received r;
@@ -64,6 +70,22 @@ LocalWebServer::LocalWebServer() : impl(std::make_unique<Impl>()) {
     s.server.Post(R"(/status/(\d+))", status);
     s.server.Get("/hold", hold);
     s.server.Post("/hold", hold);
+    auto canned = [&s](const httplib::Request& req, httplib::Response& res) {
+        s.Record(req);
+        std::lock_guard lock(s.mutex);
+        auto it = s.answers.find(req.path);
+        if (it == s.answers.end()) {
+            res.status = 404;
+            res.set_content("no such path", "text/plain");
+            return;
+        }
+        res.status = it->second.status;
+        for (const auto& [k, v] : it->second.headers) res.set_header(k, v);
+        res.set_content(it->second.body, it->second.contentType);
+    };
+    // Registered last: the fixed routes above match first.
+    s.server.Get(R"(/.*)", canned);
+    s.server.Post(R"(/.*)", canned);
     port = s.server.bind_to_any_port("127.0.0.1");
     if (port <= 0) throw std::runtime_error("cannot bind a local port");
     // The socket listens from here on; connections wait in its backlog until the loop runs.
@@ -94,6 +116,12 @@ void LocalWebServer::Release() {
         impl->released = true;
     }
     impl->releaseCv.notify_all();
+}
+
+void LocalWebServer::Answer(const std::string& path, int status, std::string body,
+                            std::vector<std::pair<std::string, std::string>> headers, std::string contentType) {
+    std::lock_guard lock(impl->mutex);
+    impl->answers[path] = {status, std::move(body), std::move(contentType), std::move(headers)};
 }
 
 RefusingPort::RefusingPort() {

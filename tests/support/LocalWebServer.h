@@ -4,6 +4,7 @@
 //   /ok            200 "ok"
 //   /status/N      status N, body "status N"
 //   /hold          waits until Release (or 20 s), then 200 "late"; for timeouts and cancels
+//   any other path the answer given to Answer for it (404 "no such path" without one)
 // Every request is recorded. The server answers one request per connection, so stopping it
 // never waits for an idle keep-alive connection.
 #include <map>
@@ -33,6 +34,10 @@ public:
     std::vector<Received> Requests() const;
     /// Lets every held request answer.
     void Release();
+    /// What GET and POST requests to `path` get from now on (any path but the fixed routes).
+    void Answer(const std::string& path, int status, std::string body,
+                std::vector<std::pair<std::string, std::string>> headers = {},
+                std::string contentType = "application/json");
 
 private:
     struct Impl;

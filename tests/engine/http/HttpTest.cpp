@@ -277,3 +277,26 @@ TEST(HttpEncodeTest, OnlyHttpAndHttpsAddressesAreAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpTest, AResponseCarriesTheServersHeadersFoundByNameInAnyCase) {
+    server.Answer("/headers", 503, "busy", {{"Retry-After", "120"}, {"X-Note", " padded "}});
+    Outcome out;
+    Http::Get(server.Url("/headers"), Keep(out));
+    ASSERT_TRUE(FramesUntil([&] { return out.calls > 0; }));
+    EXPECT_EQ(out.response->status, 503);
+    EXPECT_EQ(out.response->Header("Retry-After"), "120");
+    EXPECT_EQ(out.response->Header("retry-after"), "120");
+    EXPECT_EQ(out.response->Header("x-note"), "padded");
+    EXPECT_EQ(out.response->Header("Content-Type"), "application/json");
+    EXPECT_EQ(out.response->Header("X-Missing"), "");
+
+    TestSupport::RefusingPort refusing;
+    Outcome none;
+    Http::Get(refusing.Url("/headers"), Keep(none));
+    ASSERT_TRUE(FramesUntil([&] { return none.calls > 0; }));
+    EXPECT_TRUE(none.response->headers.empty()) << "no answer, no headers";
+}
+
+}  // namespace

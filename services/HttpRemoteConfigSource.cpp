@@ -1,0 +1,79 @@
+#include "services/HttpRemoteConfigSource.h"
+
+#include <cctype>
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/Fields.h"
+
+namespace Vintrel {
+namespace {
+
+std::string ServerText(const Engine::Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    return v.dump();  // numbers, truth values, objects such as "ads_data" given inline
+}
+
+bool AllDigits(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;  // more than 30 years is not a real answer
+    for (unsigned char c : s)
+        if (!std::isdigit(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+HttpRemoteConfigSource::HttpRemoteConfigSource(std::string url, float timeoutSeconds)
+    : url(std::move(url)), timeoutSeconds(timeoutSeconds) {}
+
+HttpRemoteConfigSource::~HttpRemoteConfigSource() {
+    for (Engine::Http::RequestId id : *running) Engine::Http::Cancel(id);
+}
+
+void HttpRemoteConfigSource::Fetch(std::function<void(const RemoteFetchResult&)> done) {
+    auto id = std::make_shared<Engine::Http::RequestId>(0);
+    *id = Engine::Http::Get(
+        url,
+        [pending = running, id, done = std::move(done)](const Engine::Http::Response& response) {
+            pending->erase(*id);
+            if (done) done(Read(response));
+        },
+        timeoutSeconds);
+    running->insert(*id);
+}
+
+std::optional<double> HttpRemoteConfigSource::RetryAfterSeconds(const std::string& value) {
+    if (AllDigits(value)) return std::stod(value);
+    std::tm tm{};
+    const char* end = strptime(value.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    if (!end || *end != '\0') return std::nullopt;
+    double at = static_cast<double>(timegm(&tm));
+    double now = static_cast<double>(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    return at > now ? at - now : 0.0;
+}
+
+RemoteFetchResult HttpRemoteConfigSource::Read(const Engine::Http::Response& response) {
+    RemoteFetchResult result;
+    if (response.status == 429 || response.status == 503) {
+        if (auto seconds = RetryAfterSeconds(response.Header("Retry-After"))) {
+            result.throttled = true;
+            result.throttleSeconds = *seconds;
+            result.error = response.error;
+            return result;
+        }
+    }
+    if (response.status != 200 || !response.error.empty()) {
+        result.error = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
+        return result;
+    }
+    Engine::Json json = Engine::Json::parse(response.body, nullptr, false);
+    if (!json.is_object()) {
+        result.error = "The server's answer could not be read.";
+        return result;
+    }
+    result.ok = true;
+    for (auto& [k, v] : json.items()) result.values[k] = ServerText(v);
+    return result;
+}
+
+}  // namespace Vintrel
