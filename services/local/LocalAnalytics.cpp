@@ -1,5 +1,6 @@
 #include "services/local/LocalAnalytics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -32,6 +33,9 @@ void LocalAnalytics::Record(Engine::Json line) {
     LocalCloudContext::AppendLine(fileName, line);
     if (uploader) {
         unsent.push_back(std::move(text));
+        // A server down for long must not grow the queue without end (nor each retry's post).
+        if (unsent.size() > MaxUnsent && !uploading)
+            unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(unsent.size() - MaxUnsent));
         Flush();
     }
 }
@@ -114,7 +118,8 @@ void LocalAnalytics::SetUploader(std::shared_ptr<IAnalyticsUploader> u) {
 void LocalAnalytics::Flush() {
     if (!uploader || uploading || unsent.empty()) return;
     uploading = true;
-    std::vector<std::string> batch = unsent;
+    std::vector<std::string> batch(unsent.begin(),
+                                   unsent.begin() + static_cast<std::ptrdiff_t>(std::min(unsent.size(), MaxBatch)));
     std::weak_ptr<bool> self = alive;
     uploader->Upload(batch, [this, size = batch.size(), self, generation = uploaderGeneration](bool delivered) {
         if (self.expired() || generation != uploaderGeneration) return;

@@ -48,8 +48,12 @@ public:
     int sessionTimeoutMinutes = 0;
     std::vector<Event> events;
     int resets = 0;
-    /// Lines waiting for the uploader.
+    /// Lines waiting for the uploader, oldest first; at most MaxUnsent (the local store keeps
+    /// every line, so the oldest are dropped from the queue only).
     std::vector<std::string> unsent;
+    static constexpr size_t MaxUnsent = 5000;
+    /// Lines in one upload.
+    static constexpr size_t MaxBatch = 200;
     /// The next instance-id request fails (or is cancelled) instead.
     bool failInstanceId = false;
     bool cancelInstanceId = false;

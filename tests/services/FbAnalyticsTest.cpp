@@ -4,6 +4,7 @@
 #include "support/CloudFixture.h"
 
 using Vintrel::FbAnalytics;
+using Vintrel::LocalAnalytics;
 using Vintrel::TaskStatus;
 using Strings = std::vector<std::string>;
 
@@ -149,6 +150,27 @@ TEST_F(FbAnalyticsTest, AnUploaderGetsEveryRecordAndUndeliveredOnesAgain) {
     EXPECT_NE(uploader->batches[1][1].find("level_over"), std::string::npos);
     EXPECT_TRUE(Service().unsent.empty());
     EXPECT_EQ(Lines("analytics.jsonl").size(), 2u) << "the local store keeps every record";
+}
+
+TEST_F(FbAnalyticsTest, UploadsGoInBoundedBatchesAndALongOutageKeepsOnlyTheNewestLinesQueued) {
+    auto uploader = std::make_shared<ScriptedUploader>();
+    uploader->answers.assign(LocalAnalytics::MaxUnsent + 100, false);  // the server is down
+    Service().SetUploader(uploader);
+    FbAnalytics::Init(true, {}, "", -1);
+    for (size_t k = 0; k < LocalAnalytics::MaxUnsent + 50; ++k) FbAnalytics::LogEvent("tap", "n", static_cast<int>(k));
+    ASSERT_FALSE(uploader->batches.empty());
+    for (const auto& b : uploader->batches) EXPECT_LE(b.size(), LocalAnalytics::MaxBatch);
+    EXPECT_EQ(Service().unsent.size(), LocalAnalytics::MaxUnsent);
+    EXPECT_NE(Service().unsent.back().find(std::to_string(LocalAnalytics::MaxUnsent + 49)), std::string::npos)
+        << "the newest line is kept";
+
+    // The server is back: the queue drains in batches, oldest first.
+    uploader->answers.clear();
+    uploader->batches.clear();
+    FbAnalytics::LogEvent("tap", "n", -1);
+    EXPECT_TRUE(Service().unsent.empty());
+    ASSERT_GE(uploader->batches.size(), LocalAnalytics::MaxUnsent / LocalAnalytics::MaxBatch);
+    for (const auto& b : uploader->batches) EXPECT_LE(b.size(), LocalAnalytics::MaxBatch);
 }
 
 }  // namespace
