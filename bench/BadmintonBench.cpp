@@ -20,6 +20,7 @@
 #include "engine/time/FrameLoop.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/PlayerHandController.h"
+#include "support/BadmintonDriver.h"
 
 namespace {
 
@@ -40,16 +41,10 @@ void BM_BadmintonRallyFrame(benchmark::State& state) {
         return;
     }
     manager->pointToWin = 1 << 20;
-    Vintrel::DragInput* input = manager->dragInput.Get();
-    input->isAI = true;
-    auto* bot = climber->AddComponent<Vintrel::AIManager>();
-    bot->racket = climber->transform().Find("Racket")->gameObject().GetComponent<Vintrel::RacketHandler>();
-    bot->aiInput = input;
-    bot->aiPlayer = manager->player.Get();
-    bot->targetDirection = &scene->Find("Shuttle")->transform();
-    bot->aiBody = climber->transform().Find("Torso");
-    bot->distance = 3;
-    bot->multiplier = 0.5f;
+    if (!TestSupport::DrivePlayerByAI(*manager, *scene, 3, 0.5f)) {
+        state.SkipWithError("the player cannot be steered");
+        return;
+    }
     manager->StartGame();
     for (int i = 0; i < 100; ++i) Engine::Loop().Frame(Step);  // both sides steering
     for (auto _ : state) Engine::Loop().Frame(Step);

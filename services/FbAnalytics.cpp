@@ -4,6 +4,7 @@
 
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "services/CloudConsole.h"
 #include "services/CloudPrivacy.h"
 #include "services/ICloudSdk.h"
 
@@ -26,14 +27,7 @@ ICloudAnalytics* FbAnalytics::Service() {
     return sdk ? &sdk->Analytics() : nullptr;
 }
 
-void FbAnalytics::Log(const std::string& message, int logType) {
-    if (logType == 2)
-        Engine::Console::Error(message);
-    else if (logType == 1)
-        Engine::Console::Warning(message);
-    else
-        Engine::Console::Log(message);
-}
+void FbAnalytics::Log(const std::string& message, int logType) { CloudConsole(message, logType); }
 
 void FbAnalytics::Init(bool logEnabled, const std::map<std::string, std::string>& userProperties,
                        const std::string& userID, int DurationInMinutes) {

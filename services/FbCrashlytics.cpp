@@ -1,6 +1,7 @@
 #include "services/FbCrashlytics.h"
 
 #include "engine/platform/Console.h"
+#include "services/CloudConsole.h"
 #include "services/CloudPrivacy.h"
 #include "services/ICloudSdk.h"
 
@@ -12,14 +13,7 @@ ICloudCrashlytics* Reporter() {
 }
 }  // namespace
 
-void FbCrashlytics::Log(const std::string& message, int logType) {
-    if (logType == 2)
-        Engine::Console::Error(message);
-    else if (logType == 1)
-        Engine::Console::Warning(message);
-    else
-        Engine::Console::Log(message);
-}
+void FbCrashlytics::Log(const std::string& message, int logType) { CloudConsole(message, logType); }
 
 void FbCrashlytics::ThrowUncaughtException() {
     Log("Causing a platform crash.");

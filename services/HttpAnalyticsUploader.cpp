@@ -7,10 +7,6 @@ namespace Vintrel {
 HttpAnalyticsUploader::HttpAnalyticsUploader(std::string url, float timeoutSeconds)
     : url(std::move(url)), timeoutSeconds(timeoutSeconds) {}
 
-HttpAnalyticsUploader::~HttpAnalyticsUploader() {
-    for (Engine::Http::RequestId id : *running) Engine::Http::Cancel(id);
-}
-
 std::string HttpAnalyticsUploader::Body(const std::vector<std::string>& lines) {
     Engine::Json events = Engine::Json::array();
     for (const auto& line : lines) {
@@ -22,15 +18,13 @@ std::string HttpAnalyticsUploader::Body(const std::vector<std::string>& lines) {
 }
 
 void HttpAnalyticsUploader::Upload(const std::vector<std::string>& lines, std::function<void(bool)> done) {
-    auto id = std::make_shared<Engine::Http::RequestId>(0);
-    *id = Engine::Http::PostJson(
-        url, Body(lines),
-        [pending = running, id, done = std::move(done)](const Engine::Http::Response& response) {
-            pending->erase(*id);
-            if (done) done(response.Succeeded());
+    requests.Track(
+        [&](Engine::Http::Callback answer) {
+            return Engine::Http::PostJson(url, Body(lines), std::move(answer), timeoutSeconds);
         },
-        timeoutSeconds);
-    running->insert(*id);
+        [done = std::move(done)](const Engine::Http::Response& response) {
+            if (done) done(response.Succeeded());
+        });
 }
 
 }  // namespace Vintrel

@@ -3,10 +3,9 @@
 /// object it is) per batch. Any 2xx answer means delivered; anything else leaves the lines with
 /// the service, which offers them again with the next batch.
 #include <memory>
-#include <set>
 #include <string>
 
-#include "engine/http/Http.h"
+#include "engine/http/RequestGroup.h"
 #include "services/ICloudAnalytics.h"
 
 namespace Vintrel {
@@ -15,7 +14,7 @@ class HttpAnalyticsUploader : public IAnalyticsUploader {
 public:
     explicit HttpAnalyticsUploader(std::string url, float timeoutSeconds = 30);
     /// An upload still on its way is dropped: its answer never reaches a service that is gone.
-    ~HttpAnalyticsUploader() override;
+    ~HttpAnalyticsUploader() override = default;
     HttpAnalyticsUploader(const HttpAnalyticsUploader&) = delete;
     HttpAnalyticsUploader& operator=(const HttpAnalyticsUploader&) = delete;
 
@@ -29,8 +28,8 @@ public:
 private:
     std::string url;
     float timeoutSeconds;
-    /// Requests sent and not yet answered; shared with their callbacks.
-    std::shared_ptr<std::set<Engine::Http::RequestId>> running = std::make_shared<std::set<Engine::Http::RequestId>>();
+    /// Requests under way, cancelled with this object.
+    Engine::Http::RequestGroup requests;
 };
 
 }  // namespace Vintrel

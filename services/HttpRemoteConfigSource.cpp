@@ -26,20 +26,12 @@ bool AllDigits(const std::string& s) {
 HttpRemoteConfigSource::HttpRemoteConfigSource(std::string url, float timeoutSeconds)
     : url(std::move(url)), timeoutSeconds(timeoutSeconds) {}
 
-HttpRemoteConfigSource::~HttpRemoteConfigSource() {
-    for (Engine::Http::RequestId id : *running) Engine::Http::Cancel(id);
-}
-
 void HttpRemoteConfigSource::Fetch(std::function<void(const RemoteFetchResult&)> done) {
-    auto id = std::make_shared<Engine::Http::RequestId>(0);
-    *id = Engine::Http::Get(
-        url,
-        [pending = running, id, done = std::move(done)](const Engine::Http::Response& response) {
-            pending->erase(*id);
+    requests.Track(
+        [&](Engine::Http::Callback answer) { return Engine::Http::Get(url, std::move(answer), timeoutSeconds); },
+        [done = std::move(done)](const Engine::Http::Response& response) {
             if (done) done(Read(response));
-        },
-        timeoutSeconds);
-    running->insert(*id);
+        });
 }
 
 std::optional<double> HttpRemoteConfigSource::RetryAfterSeconds(const std::string& value) {

@@ -4,10 +4,9 @@
 /// that is not such an answer is a failed fetch.
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
-#include "engine/http/Http.h"
+#include "engine/http/RequestGroup.h"
 #include "services/ICloudRemoteConfig.h"
 
 namespace Vintrel {
@@ -16,7 +15,7 @@ class HttpRemoteConfigSource : public IRemoteConfigSource {
 public:
     explicit HttpRemoteConfigSource(std::string url, float timeoutSeconds = 30);
     /// A fetch still on its way is dropped: its answer never reaches a service that is gone.
-    ~HttpRemoteConfigSource() override;
+    ~HttpRemoteConfigSource() override = default;
     HttpRemoteConfigSource(const HttpRemoteConfigSource&) = delete;
     HttpRemoteConfigSource& operator=(const HttpRemoteConfigSource&) = delete;
 
@@ -33,9 +32,8 @@ public:
 private:
     std::string url;
     float timeoutSeconds;
-    /// Requests sent and not yet answered; shared with their callbacks, which hold no pointer to
-    /// this source.
-    std::shared_ptr<std::set<Engine::Http::RequestId>> running = std::make_shared<std::set<Engine::Http::RequestId>>();
+    /// Requests under way, cancelled with this object.
+    Engine::Http::RequestGroup requests;
 };
 
 }  // namespace Vintrel

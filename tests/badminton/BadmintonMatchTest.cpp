@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/PlayerHandController.h"
+#include "support/BadmintonDriver.h"
 #include "support/BadmintonGame.h"
 
 namespace {
@@ -22,17 +23,9 @@ protected:
     static constexpr float CameraTop = 2.1f;
     /// The player's climber steered under the shuttle by its own computer opponent.
     void DriveThePlayer() {
-        Engine::GameObject* climber = Find("PlayerClimber");
-        Vintrel::DragInput* input = manager->dragInput.Get();
-        input->isAI = true;
-        auto* bot = climber->AddComponent<Vintrel::AIManager>();
-        bot->racket = climber->transform().Find("Racket")->gameObject().GetComponent<Vintrel::RacketHandler>();
-        bot->aiInput = input;
-        bot->aiPlayer = manager->player.Get();
-        bot->targetDirection = &Find("Shuttle")->transform();
-        bot->aiBody = climber->transform().Find("Torso");
-        bot->distance = ai->distance;
-        bot->multiplier = ai->multiplier;
+        ASSERT_NE(
+            TestSupport::DrivePlayerByAI(*manager, *Engine::Scenes().GetActiveScene(), ai->distance, ai->multiplier),
+            nullptr);
     }
     /// Plays one match; returns its rallies as "winner@x" and the number of hits per side.
     std::vector<std::string> PlayMatch(int& playerHits, int& aiHits) {

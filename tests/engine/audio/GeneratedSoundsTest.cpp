@@ -69,18 +69,26 @@ bool Differ(const Signature& a, const Signature& b) {
            std::fabs(a.energyCentre - b.energyCentre) > 0.08f;
 }
 
-class GeneratedSoundsTest : public TestSupport::EngineTest {};
+class GeneratedSoundsTest : public TestSupport::EngineTest {
+protected:
+    /// The clip of `s`, checked to be shipped, mono at 22 050 Hz and between those lengths.
+    static AudioClipPtr Clip(const Sound& s, float minSeconds, float maxSeconds) {
+        EXPECT_FALSE(Assets::Path(s.file).empty());
+        AudioClipPtr clip = AudioClip::Load(s.name);
+        if (!clip) return nullptr;
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->frequency(), 22050);
+        EXPECT_GE(clip->length(), minSeconds);
+        EXPECT_LE(clip->length(), maxSeconds);
+        return clip;
+    }
+};
 
 TEST_F(GeneratedSoundsTest, EveryEffectExistsAndDecodes) {
     for (const Sound& s : Effects) {
         SCOPED_TRACE(s.name);
-        EXPECT_FALSE(Assets::Path(s.file).empty());
-        AudioClipPtr clip = AudioClip::Load(s.name);
+        AudioClipPtr clip = Clip(s, 0.05f, 1.6f);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->channels(), 1);
-        EXPECT_EQ(clip->frequency(), 22050);
-        EXPECT_GE(clip->length(), 0.05f);
-        EXPECT_LE(clip->length(), 1.6f);
         auto samples = Samples(*clip);
         EXPECT_NEAR(TestSupport::Peak(samples), 0.708f, 0.02f);  // normalised to -3 dBFS
         // Starts and ends quietly, so it never clicks.
@@ -109,13 +117,8 @@ TEST_F(GeneratedSoundsTest, EffectsAreDistinct) {
 TEST_F(GeneratedSoundsTest, MusicLoopsSeamlessly) {
     for (const Sound& s : Music) {
         SCOPED_TRACE(s.name);
-        EXPECT_FALSE(Assets::Path(s.file).empty());
-        AudioClipPtr clip = AudioClip::Load(s.name);
+        AudioClipPtr clip = Clip(s, 8.0f, 16.0f);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->channels(), 1);
-        EXPECT_EQ(clip->frequency(), 22050);
-        EXPECT_GE(clip->length(), 8.0f);
-        EXPECT_LE(clip->length(), 16.0f);
         auto samples = Samples(*clip);
         EXPECT_GT(TestSupport::Rms(samples), 0.1f);
         // The jump from the last sample back to the first is no bigger than the steps inside it.
