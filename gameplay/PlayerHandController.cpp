@@ -17,6 +17,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "gameplay/Animator.h"
 #include "gameplay/Balance.h"
 #include "gameplay/CollisionSignal.h"
@@ -108,6 +109,11 @@ void PlayerHandController::Fields(Engine::FieldVisitor& f) {
     f("swingReach", swingReach);
     f("swingReachUp", swingReachUp);
     f("liftLimit", liftLimit);
+    f("grabHighlight", grabHighlight);
+    f("searchMarkerSeconds", searchMarkerSeconds);
+    f("swingTrailL", swingTrailL);
+    f("swingTrailR", swingTrailR);
+    f("trailSpeed", trailSpeed);
     f("dragInput", dragInput);
     f("isRightTurn", isRightTurn);
     f("isTutorial", isTutorial);
@@ -125,6 +131,7 @@ void PlayerHandController::Awake() {
     isRightTurn = true;
     Show(actualLeft, false);
     Show(actualRight, false);
+    Show(grabHighlight, false);
     SetSlidingBodyVisible(false);
     ShowHands(false, false);
     canPlaySound = true;
@@ -213,7 +220,11 @@ void PlayerHandController::SetSlidingBodyVisible(bool visible) {
 }
 
 void PlayerHandController::Update() {
-    if (!isActive) return;
+    UpdateTrails();
+    if (!isActive) {
+        UpdateGrabHighlight(nullptr);
+        return;
+    }
     if (Engine::Input::GetKeyDown("E") && !isFreeFalling && !isAI) FreeFall(true);
     DragInput* input = dragInput.Get();
     if (!input) return;
@@ -226,12 +237,14 @@ void PlayerHandController::Update() {
         isDragging = true;
         reachTraced.Reset();
     } else if (!isDragging) {
+        UpdateGrabHighlight(nullptr);
         return;
     }
 
     Engine::Vec3 d = input->GetNormalizedDirection();
     dragDirection = {-d.x, -d.y};
     if (!isFreeFalling) TraceReach();
+    UpdateGrabHighlight(isFreeFalling ? nullptr : HoldInReach());
 
     if (groundModeOn && std::fabs(d.x) > animationMoveThreshold) {
         if (isInWater) {

@@ -24,6 +24,7 @@ class Collider2D;
 class ParticleSystem;
 class AudioSource;
 class Transform;
+class TrailRenderer;
 }  // namespace Engine
 
 namespace Vintrel {
@@ -100,6 +101,13 @@ public:
     /// climber's weight (none in water, which lifts by itself), so a drag can raise the arms,
     /// steer and swim but never lift the body.
     float liftLimit = 0.1f;
+    /// Shown on the hold the free hand would take if the finger let go now.
+    Engine::Ref<Engine::Transform> grabHighlight;
+    /// Real seconds the search ring stays where a grab was tried.
+    float searchMarkerSeconds = 0.25f;
+    /// Trails behind the hands, drawn while a hand moves faster than `trailSpeed` units a second.
+    Engine::Ref<Engine::TrailRenderer> swingTrailL, swingTrailR;
+    float trailSpeed = 5;
 
     // --- State ---
     Engine::Ref<DragInput> dragInput;
@@ -161,6 +169,12 @@ private:
     /// Writes a `reach` trace record when the swinging hand comes within grabbing distance of a
     /// hold other than the one the climber hangs from.
     void TraceReach();
+    /// The hold the free hand would take on release, other than the one it hangs from.
+    Engine::Collider2D* HoldInReach() const;
+    void UpdateGrabHighlight(Engine::Collider2D* hold);
+    void UpdateTrails();
+    /// Shows the search ring at a hand point for `searchMarkerSeconds`.
+    void FlashSearchMarker(Engine::Transform* marker, Engine::Vec3 at);
     /// A dragged arm follows the finger: its upright spring rests meanwhile.
     bool FollowsFinger(const Engine::Rigidbody2D* limb) const;
     /// The drag's force on the free hand of a hanging climber, at most `strength` strong.
@@ -181,6 +195,8 @@ private:
     Engine::Ref<Engine::Collider2D> slipHold;
     /// The hold of the last `reach` record in this drag.
     Engine::Ref<Engine::Collider2D> reachTraced;
+    /// Counts searches, so a ring's timer hides only its own search's ring.
+    int searchFlash = 0;
     std::string lastSound;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "gameplay/Climbable.h"
 #include "gameplay/PlayerHandController.h"
 #include "gameplay/Trigger.h"
@@ -37,30 +38,68 @@ Engine::Collider2D* PlayerHandController::SearchAt(bool rightHand) {
     Engine::Transform* otherMarker = (rightHand ? actualLeft : actualRight).Get();
     if (!hand) return nullptr;
     Engine::Vec3 p = hand->position();
-    if (marker) {
-        marker->SetPosition(p);
-        marker->gameObject().SetActive(true);
-    }
     if (otherMarker) otherMarker->gameObject().SetActive(false);
+    FlashSearchMarker(marker, p);
     return Engine::Physics2D::OverlapCircle(p.xy(), grabRadius, climbableMask, HoldMinDepth, HoldMaxDepth);
+}
+
+void PlayerHandController::FlashSearchMarker(Engine::Transform* marker, Engine::Vec3 at) {
+    if (!marker) return;
+    marker->SetPosition(at);
+    marker->gameObject().SetActive(true);
+    int flash = ++searchFlash;
+    Engine::Ref<Engine::Transform> shown(marker);
+    // Real time: the ring goes even while a miss slows the game down.
+    StaticFunctions::DelayExecute(
+        this,
+        [this, shown, flash] {
+            if (shown && flash == searchFlash) shown->gameObject().SetActive(false);
+        },
+        searchMarkerSeconds, true);
+}
+
+Engine::Collider2D* PlayerHandController::HoldInReach() const {
+    Engine::Transform* hand = (isRightTurn ? hingePositionR : hingePositionL).Get();
+    Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
+    if (!hand) return nullptr;
+    Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
+    for (Engine::Collider2D* c : Engine::Physics2D::OverlapCircleAll(hand->position().xy(), grabRadius, climbableMask,
+                                                                     HoldMinDepth, HoldMaxDepth))
+        if (c->attachedRigidbody() != hanging && c != slipHold.Get()) return c;
+    return nullptr;
 }
 
 void PlayerHandController::TraceReach() {
     if (!Engine::Trace::Active()) return;
-    Engine::Transform* hand = (isRightTurn ? hingePositionR : hingePositionL).Get();
-    Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
-    if (!hand) return;
-    Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
-    Engine::Collider2D* found = nullptr;
-    for (Engine::Collider2D* c : Engine::Physics2D::OverlapCircleAll(hand->position().xy(), grabRadius, climbableMask,
-                                                                     HoldMinDepth, HoldMaxDepth))
-        if (c->attachedRigidbody() != hanging && c != slipHold.Get()) {
-            found = c;
-            break;
-        }
+    Engine::Collider2D* found = HoldInReach();
     if (found == reachTraced.Get()) return;
     reachTraced = found;
     if (found) Engine::Trace::Write("reach", {{"hold", found->gameObject().name}});
+}
+
+void PlayerHandController::UpdateGrabHighlight(Engine::Collider2D* hold) {
+    Engine::Transform* ring = grabHighlight.Get();
+    if (!ring) return;
+    bool show = hold && isDragging && isActive;
+    if (show) {
+        Engine::Vec2 lo, hi;
+        hold->Bounds(lo, hi);
+        ring->SetPosition(Engine::Vec3((lo + hi) * 0.5f, ring->position().z));
+    }
+    if (ring->gameObject().activeSelf() != show) ring->gameObject().SetActive(show);
+}
+
+void PlayerHandController::UpdateTrails() {
+    auto update = [this](const Engine::Ref<Engine::TrailRenderer>& trail, const Engine::Ref<Engine::Rigidbody2D>& arm,
+                         const Engine::Ref<Engine::Transform>& hand) {
+        Engine::TrailRenderer* t = trail.Get();
+        if (!t) return;
+        bool fast = false;
+        if (isActive && arm && hand) fast = arm->GetPointVelocity(hand->position().xy()).Length() > trailSpeed;
+        t->emitting = fast;
+    };
+    update(swingTrailL, rbL, hingePositionL);
+    update(swingTrailR, rbR, hingePositionR);
 }
 
 void PlayerHandController::CheckAndGrab() {

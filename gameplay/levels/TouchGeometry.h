@@ -1,6 +1,7 @@
 #pragma once
 /// Where the level bots put their fingers: the 540 x 960 portrait window, clear of the HUD at
-/// the top and of the screen edges, and the climber's hands as a player sees them.
+/// the top, of the cancel mark in the bottom left corner and of the screen edges, and the
+/// climber's hands as a player sees them.
 #include "engine/core/Math.h"
 
 namespace Vintrel {
@@ -9,7 +10,7 @@ class LevelSession;
 
 namespace TouchGeometry {
 
-constexpr float SafeLeft = 40, SafeRight = 500, SafeTop = 330, SafeBottom = 920;
+constexpr float SafeLeft = 40, SafeRight = 500, SafeTop = 330, SafeBottom = 860;
 /// A full drag, in world units: the drag length at which the swing is strongest.
 constexpr float FullDragUnits = 5;
 /// Press this long before dragging: past the input's hold time.

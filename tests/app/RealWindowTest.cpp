@@ -82,8 +82,8 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     WriteReturningPlayer(1);
     Engine::DataFolder::Set(dir.Path());
 
-    // The swing: drag up and to the right, and the free hand swings that way; release once the
-    // game says the hand is within reach of the next hold.
+    // The swing: drag up and to the right, the way from the start hold to the next, and the free
+    // hand swings there and stays; release once the game says it is within reach of that hold.
     TestSupport::WriteFile(dir.File("steps"),
                            "window\n"
                            "wait 1 \"type\":\"scene\",\"name\":\"Title\"\n"
@@ -97,7 +97,7 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
                                "\n"
                                "wait 1 \"type\":\"level_ready\"\n"
                                "wait 2 \"type\":\"transition\",\"shown\":false\n"
-                               "press 240 863\nmove 300 600\nmove 322 390\n"
+                               "press 240 863\nmove 330 770\nmove 470 620\n"
                                "wait 1 \"type\":\"reach\"\n"
                                "release\n"
                                "wait 2 \"type\":\"grip\"\n"

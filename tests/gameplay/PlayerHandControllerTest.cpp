@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Trace.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/time/Clock.h"
 #include "engine/time/FrameLoop.h"
 #include "gameplay/Animator.h"
@@ -120,6 +121,58 @@ TEST_F(PlayerHandControllerTest, TheTraceTellsWhenTheSwingingHandComesWithinReac
     auto grip = Trace("grip");
     ASSERT_EQ(grip.size(), 1u);
     EXPECT_LE(reach[0]["t"].get<double>(), grip[0]["t"].get<double>()) << "reached before it was grabbed";
+}
+
+TEST_F(PlayerHandControllerTest, WhileDraggingTheHoldTheHandWouldTakeIsHighlightedAndTheRingGoesAfterTheGrab) {
+    Hang();
+    Engine::GameObject& ring = climber->grabHighlight->gameObject();
+    EXPECT_FALSE(ring.activeSelf());
+    // Steer towards Hold02 by hand, watching the highlight on the way.
+    Vec2 target = HoldPosition("Hold02");
+    Vec2 centre = Engine::Camera::main()->transform().position().xy();
+    Vec2 dir = (target - HoldingHand()).Normalized();
+    Press(centre - dir * 2.4f);
+    Seconds(0.32f);
+    bool highlighted = false, wrongHold = false;
+    for (int i = 0; i < 300 && !highlighted; ++i) {
+        MoveTo(centre + dir * 2.4f);
+        if (ring.activeSelf()) {
+            highlighted = true;
+            wrongHold = (climber->grabHighlight->position().xy() - target).Length() > 0.05f;
+        }
+    }
+    ASSERT_TRUE(highlighted) << "the hand came within reach of Hold02 with no highlight";
+    EXPECT_FALSE(wrongHold) << "the highlight sits on the hold's centre";
+    EXPECT_LE(Hold("Hold02")->Distance(FreeHand()), climber->grabRadius);
+    Release();
+    Frames(2);
+    EXPECT_FALSE(ring.activeSelf()) << "no drag, no highlight";
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_EQ(grips[0].hold, "Hold02");
+    Engine::GameObject& searched = climber->actualRight->gameObject();
+    EXPECT_TRUE(searched.activeSelf()) << "the search ring shows where the hand searched";
+    Seconds(0.3f);
+    EXPECT_FALSE(searched.activeSelf()) << "and goes a moment later";
+    EXPECT_FALSE(climber->actualLeft->gameObject().activeSelf());
+}
+
+TEST_F(PlayerHandControllerTest, AFastSwingLeavesATrailAndAHangingHandNone) {
+    Hang();
+    Seconds(1.0f);
+    EXPECT_FALSE(climber->swingTrailR->emitting);
+    EXPECT_FALSE(climber->swingTrailL->emitting);
+    Vec2 centre = Engine::Camera::main()->transform().position().xy();
+    Press(centre - Vec2{2.4f, 0});
+    Seconds(0.32f);
+    MoveTo(centre + Vec2{2.4f, 0});
+    bool trail = false;
+    for (int i = 0; i < 120 && !trail; ++i) {
+        Frame();
+        trail = climber->swingTrailR->emitting;
+    }
+    EXPECT_TRUE(trail) << "a full drag swings the free hand fast enough for its trail";
+    EXPECT_FALSE(climber->swingTrailL->emitting) << "the holding hand stays put";
+    Release();
 }
 
 TEST_F(PlayerHandControllerTest, TheHandClosesOnTheHoldItGrabs) {
