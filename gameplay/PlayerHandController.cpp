@@ -108,6 +108,7 @@ void PlayerHandController::Fields(Engine::FieldVisitor& f) {
     f("aimDamping", aimDamping);
     f("swingReach", swingReach);
     f("swingReachUp", swingReachUp);
+    f("slipGripMargin", slipGripMargin);
     f("liftLimit", liftLimit);
     f("grabHighlight", grabHighlight);
     f("searchMarkerSeconds", searchMarkerSeconds);

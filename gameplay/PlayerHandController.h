@@ -97,6 +97,9 @@ public:
     /// The aimed distance straight up: above its hold the climber must pull its body up, so the
     /// aim comes closer the more the drag points upwards.
     float swingReachUp = 2.4f;
+    /// A hand taking a slippery bar closes at least this far in from the bar's ends, so it has
+    /// the bar to slide on instead of slipping straight off the tip it reached first.
+    float slipGripMargin = 0;
     /// With no hand holding, the drag's summed upward force stays below this share of the
     /// climber's weight (none in water, which lifts by itself), so a drag can raise the arms,
     /// steer and swim but never lift the body.
@@ -162,6 +165,8 @@ private:
     void MissedGrip();
     /// Where a hand reaching from `handPoint` takes hold of `hold`: on its outline, a little in.
     static Engine::Vec2 GripPoint(const Engine::Collider2D& hold, Engine::Vec2 handPoint);
+    /// `point` on a slippery bar moved in from its ends by `slipGripMargin`.
+    Engine::Vec2 AwayFromBarEnds(const Engine::Collider2D& bar, Engine::Vec2 point) const;
     void PinHand(Engine::HingeJoint2D& hinge, Engine::Rigidbody2D& target, Engine::Vec2 worldPoint);
     /// The single-result hold search around one hand point.
     Engine::Collider2D* SearchAt(bool rightHand);

@@ -1,9 +1,11 @@
 // The hand of the climber: which hand searches, grabbing plain and slippery holds, misses.
+#include <algorithm>
 #include <cmath>
 
 #include "core/StaticFunctions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/FrictionJoint2D.h"
 #include "engine/physics/HingeJoint2D.h"
@@ -154,6 +156,18 @@ Engine::Vec2 PlayerHandController::GripPoint(const Engine::Collider2D& hold, Eng
     return room > GripInset ? inside + towards * (GripInset / room) : centre;
 }
 
+Engine::Vec2 PlayerHandController::AwayFromBarEnds(const Engine::Collider2D& bar, Engine::Vec2 point) const {
+    const auto* capsule = dynamic_cast<const Engine::CapsuleCollider2D*>(&bar);
+    if (!capsule || slipGripMargin <= 0) return point;
+    bool upright = capsule->direction() == Engine::CapsuleDirection2D::Vertical;
+    float half = std::max(0.0f, (upright ? capsule->size().y : capsule->size().x) * 0.5f - slipGripMargin);
+    const Engine::Transform& t = bar.transform();
+    Engine::Vec2 local = t.InverseTransformPoint(point);
+    float& along = upright ? local.y : local.x;
+    along = std::clamp(along, -half, half);
+    return t.TransformPoint(local);
+}
+
 void PlayerHandController::PinHand(Engine::HingeJoint2D& hinge, Engine::Rigidbody2D& target, Engine::Vec2 worldPoint) {
     // The hand closes on the given point of the target, so the arm pulls it there.
     hinge.SetAutoConfigureConnectedAnchor(false);
@@ -185,6 +199,7 @@ void PlayerHandController::Grab(Engine::Collider2D* result) {
     Engine::Vec2 gripAt = GripPoint(*result, p.xy());
     Engine::Rigidbody2D* pinTarget = holdBody;
     if (Climbable* climbable = result->GetComponent<Climbable>()) {
+        gripAt = AwayFromBarEnds(*result, gripAt);
         isSlipping = true;
         slipHold = result;
         if (Engine::Rigidbody2D* slider = frictionJointRb.Get())

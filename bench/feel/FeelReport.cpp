@@ -44,7 +44,8 @@ void NaiveTable(int tries, int first, int last) {
         int clean = 0, finished = 0, moves = 0, good = 0, misses = 0;
         std::vector<double> times;
         for (int t = 0; t < tries; ++t) {
-            NaiveClimber::Run run = NaiveClimber::Play(level, static_cast<uint64_t>(1000 + t));
+            NaiveClimber::Run run =
+                NaiveClimber::Play(level, static_cast<uint64_t>(1000 + t), 150, std::getenv("FEEL_VERBOSE") != nullptr);
             finished += run.complete;
             clean += run.complete && run.misses == 0;
             moves += static_cast<int>(run.moves.size());

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <cstdio>
+
 #include "engine/core/GameObject.h"
+#include "engine/platform/Console.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -162,7 +165,7 @@ bool Player::GetBackOnTheWall(int tries) {
     return false;
 }
 
-Run Play(int levelIndex, uint64_t seed, double maxSeconds) {
+Run Play(int levelIndex, uint64_t seed, double maxSeconds, bool verbose) {
     Run run;
     LevelSession session;
     if (!session.Open(levelIndex)) return run;
@@ -186,7 +189,17 @@ Run Play(int levelIndex, uint64_t seed, double maxSeconds) {
         Move m;
         m.from = idOf(session.LastGrabbed());
         m.to = idOf(target);
+        Vec2 from = TouchGeometry::HoldingHand(session);
         m.success = player.SwingTo(*target);
+        if (verbose) {
+            char line[200];
+            Vec2 hand = TouchGeometry::HoldingHand(session);
+            std::snprintf(line, sizeof line,
+                          "%6.2f s %s -> %s %s, holding hand from (%.2f, %.2f) to (%.2f, %.2f), %d misses",
+                          session.LevelTime(), m.from.c_str(), m.to.c_str(), m.success ? "ok" : "failed", from.x,
+                          from.y, hand.x, hand.y, session.Manager()->Misses());
+            Engine::Console::Log(line);
+        }
         run.moves.push_back(m);
     }
     LevelRun end = session.Result();

@@ -35,8 +35,9 @@ struct Run {
     int Succeeded() const;
 };
 
-/// Plays the level from its start with reaction times drawn from `seed`.
-Run Play(int levelIndex, uint64_t seed, double maxSeconds = 150);
+/// Plays the level from its start with reaction times drawn from `seed`; `verbose` writes each
+/// move to the console.
+Run Play(int levelIndex, uint64_t seed, double maxSeconds = 150, bool verbose = false);
 
 /// A person's hands: touches into a session, with seeded reaction times.
 class Player {
