@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/tween/Tweens.h"
 
@@ -97,6 +99,8 @@ void UIManager::Fields(Engine::FieldVisitor& f) {
     f("feedbackBtn", feedbackBtn);
     f("lcFeedbackBtn", lcFeedbackBtn);
     f("goFeedbackBtn", goFeedbackBtn);
+    f("pauseIcon", pauseIcon);
+    f("resumeIcon", resumeIcon);
 }
 
 void UIManager::Start() {
@@ -130,6 +134,25 @@ void UIManager::Start() {
     SetObjectActive(goAdBtn, false);
     SetObjectActive(lcAdBtn, false);
     SetActive(coinDoubleExplaination, false);
+    ShowPauseIcon(false);
+    focusConnection = Engine::Screen::OnFocusChanged().Subscribe([self](bool focused) {
+        if (self && !focused) self->OnFocusLost();
+    });
+}
+
+void UIManager::OnDestroy() { focusConnection.Disconnect(); }
+
+void UIManager::OnFocusLost() {
+    // Only play pauses: a panel already up (pause, game over, level complete) stays as it is.
+    if (gamePaused || !canPause || !hudGrp || hudGrp->alpha < 1) return;
+    if (goHolderGrp && goHolderGrp->gameObject().activeSelf()) return;
+    if (lcHolderGrp && lcHolderGrp->gameObject().activeSelf()) return;
+    Pause();
+}
+
+void UIManager::ShowPauseIcon(bool paused) {
+    SetActive(pauseIcon, !paused);
+    SetActive(resumeIcon, paused);
 }
 
 void UIManager::Init(PlayerData& playerData, const LevelInfo* levelInfo, int numberOfGrips) {
@@ -211,6 +234,7 @@ void UIManager::FeedbackBtn() { Raise(ButtonAction::Feedback); }
 void UIManager::Pause() {
     if (!canPause) return;
     gamePaused = !gamePaused;
+    ShowPauseIcon(gamePaused);
     AnimatePanel(pauseHolderGrp.Get(), pauseHolder.Get(), gamePaused);
     Raise(gamePaused ? ButtonAction::Pause : ButtonAction::Resume);
 }
@@ -265,7 +289,7 @@ void UIManager::AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* 
         content->gameObject().SetActive(true);
         group->alpha = 0;
         Engine::Tweens::To(getAlpha, setAlpha, 1.0f, PanelSeconds)->SetTarget(group)->SetUpdate(true);
-        content->anchoredPosition.y = -panelHeight;
+        content->anchoredPosition.y = MotionPreference::Reduced() ? 0.0f : -panelHeight;
         Engine::Tweens::To(getY, setY, 0.0f, PanelSeconds)
             ->SetTarget(content)
             ->SetUpdate(true)
@@ -278,7 +302,8 @@ void UIManager::AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* 
         group->alpha = 1;
         Engine::Tweens::To(getAlpha, setAlpha, 0.0f, PanelSeconds)->SetTarget(group)->SetUpdate(true);
         content->anchoredPosition.y = 0;
-        Engine::Tweens::To(getY, setY, -panelHeight, PanelSeconds)
+        // Reduced motion: the panel fades where it stands.
+        Engine::Tweens::To(getY, setY, MotionPreference::Reduced() ? 0.0f : -panelHeight, PanelSeconds)
             ->SetTarget(content)
             ->SetUpdate(true)
             ->OnComplete([self, grp, rect] {

@@ -89,6 +89,9 @@ public:
 
     // --- State (not scene fields) ---
     /// False while a panel slides closed: the pause toggle is ignored meanwhile.
+    /// The HUD pause button's two looks: the pause mark while playing, the play mark while paused.
+    Engine::Ref<Engine::GameObject> pauseIcon;
+    Engine::Ref<Engine::GameObject> resumeIcon;
     bool canPause = true;
     /// The pause panel's state as last toggled.
     bool gamePaused = false;
@@ -136,7 +139,11 @@ public:
     void DoubleCoins();
 
     void Start() override;
+    void OnDestroy() override;
     void Fields(Engine::FieldVisitor& f) override;
+
+    /// The window lost the focus or the app went to the background: a level in play pauses.
+    void OnFocusLost();
 
     /// Drops every listener (between tests).
     static void ResetForTests() { OnButtonPressed.Reset(); }
@@ -149,6 +156,8 @@ private:
     void AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* content, bool show);
     void SetMuteIndicators(bool mute);
     void SetMasterVolume(bool mute);
+    void ShowPauseIcon(bool paused);
+    Engine::Connection focusConnection;
 
     inline static Engine::Event<ButtonAction> OnButtonPressed;
 };
