@@ -8,6 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/tween/Tweens.h"
+#include "ui/FitToParent.h"
 
 namespace Vintrel {
 
@@ -17,6 +18,7 @@ const bool resetHook = Engine::TestHooks::Add([] { UIManager::ResetForTests(); }
 
 constexpr float MutedDecibels = Engine::AudioMixer::SilentDecibels;
 constexpr float HudFadeSeconds = 0.3f;
+constexpr float CardMargin = 120;  // as the cards' own fit: room for the ribbon
 constexpr float PanelSeconds = 0.3f;
 constexpr float ShakeSeconds = 0.1f;
 constexpr float ShakeStrength = 100;
@@ -99,6 +101,8 @@ void UIManager::Fields(Engine::FieldVisitor& f) {
     f("feedbackBtn", feedbackBtn);
     f("lcFeedbackBtn", lcFeedbackBtn);
     f("goFeedbackBtn", goFeedbackBtn);
+    f("lcCard", lcCard);
+    f("lcOfferHeight", lcOfferHeight);
     f("pauseIcon", pauseIcon);
     f("resumeIcon", resumeIcon);
 }
@@ -135,6 +139,7 @@ void UIManager::Start() {
     SetObjectActive(lcAdBtn, false);
     SetActive(coinDoubleExplaination, false);
     ShowPauseIcon(false);
+    if (lcCard) lcCardHeight = lcCard->rect().height;
     focusConnection = Engine::Screen::OnFocusChanged().Subscribe([self](bool focused) {
         if (self && !focused) self->OnFocusLost();
     });
@@ -222,6 +227,14 @@ void UIManager::EnableContinueButton(bool colliderIsNotNull) { SetObjectActive(g
 void UIManager::EnableDoubleCoinsButton() {
     SetObjectActive(lcAdBtn, true);
     SetActive(coinDoubleExplaination, true);
+    SetOfferShown(true);
+}
+
+void UIManager::SetOfferShown(bool shown) {
+    if (offerShown == shown || !lcCard) return;
+    offerShown = shown;
+    lcCard->SetSizeWithCurrentAnchors(1, lcCardHeight + (shown ? lcOfferHeight : 0));
+    FitToParent::Fit(*lcCard, CardMargin);
 }
 
 void UIManager::UpdateMuteStatus(bool mute) {
@@ -250,6 +263,7 @@ void UIManager::DoubleCoins() {
     // The offer goes away before the listener asks for the advert: it can be taken only once.
     SetActive(coinDoubleExplaination, false);
     SetObjectActive(lcAdBtn, false);
+    SetOfferShown(false);
     Raise(ButtonAction::DoubleCoins);
 }
 

@@ -89,6 +89,10 @@ public:
 
     // --- State (not scene fields) ---
     /// False while a panel slides closed: the pause toggle is ignored meanwhile.
+    /// The level-complete card grows by `lcOfferHeight` while the double-stars offer shows, so
+    /// no empty band stays when it is not offered.
+    Engine::Ref<Engine::RectTransform> lcCard;
+    float lcOfferHeight = 0;
     /// The HUD pause button's two looks: the pause mark while playing, the play mark while paused.
     Engine::Ref<Engine::GameObject> pauseIcon;
     Engine::Ref<Engine::GameObject> resumeIcon;
@@ -157,6 +161,9 @@ private:
     void SetMuteIndicators(bool mute);
     void SetMasterVolume(bool mute);
     void ShowPauseIcon(bool paused);
+    void SetOfferShown(bool shown);
+    float lcCardHeight = 0;
+    bool offerShown = false;
     Engine::Connection focusConnection;
 
     inline static Engine::Event<ButtonAction> OnButtonPressed;

@@ -9,11 +9,13 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/Prefs.h"
 #include "engine/time/Clock.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "gameplay/DragInput.h"
 #include "support/TitleGame.h"
 #include "support/UIBuilder.h"
+#include "ui/PopUp.h"
 #include "ui/SettingManager.h"
 #include "world/Vibration.h"
 
@@ -181,6 +183,19 @@ TEST_F(SettingManagerTest, TheComfortSwitchesApplyAtOnceAndAreKept) {
         EXPECT_EQ(Engine::Time().TargetFrameRate(), Vintrel::FrameCap::Current()) << "applied at once";
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"60 fps", "30 fps", "120 fps"}));
+
+    // Reduced motion holds at once: the next layout and a message box appear without moving.
+    ASSERT_TRUE(Click("SettingsCloseBtn"));
+    StepFrames(2);
+    EXPECT_FLOAT_EQ(FindComponent<Engine::CanvasGroup>("MainMenu")->alpha, 1) << "no cross-fade";
+    EXPECT_FALSE(ActiveInHierarchy("Settings"));
+    Vintrel::PopUp::ShowPopUp("Hello there", "", nullptr, std::string("Ok"));
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(Vintrel::PopUp::i->Holder->transform().localScale.x, 1) << "no bounce";
+    Vintrel::PopUp::Close();
+    StepSeconds(0.6);
+    ASSERT_TRUE(Click("SettingsBtn"));
+    StepFrames(2);
 
     // A new start of the game keeps the choices.
     ASSERT_TRUE(Click("FrameCapBtn"));
