@@ -1,5 +1,6 @@
 #include "core/PersistentObject.h"
 
+#include "core/FrameCap.h"
 #include "core/GameManager.h"
 #include "core/Logger.h"
 #include "core/StaticFunctions.h"
@@ -50,7 +51,7 @@ void PersistentObject::Awake() {
         gameManager->Init();
     else
         Logger::LogError("the persistent root has no game manager");
-    Engine::Time().SetTargetFrameRate(targetFPS);
+    Engine::Time().SetTargetFrameRate(FrameCap::Current(targetFPS));
     Engine::Time().SetVSyncCount(0);
     SetUpDebugMenu();
 }

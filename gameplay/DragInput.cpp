@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Prefs.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/time/Clock.h"
 
@@ -14,7 +15,11 @@ namespace Vintrel {
 namespace {
 const Engine::Registrar<DragInput> registrar("DragInput");
 constexpr float SwipeTargets[] = {0, 180, 90, 270};
+constexpr const char* HoldFreeKey = "HoldFreeSwing";
 }  // namespace
+
+bool DragInput::HoldFreePreferred() { return Engine::Prefs::GetInt(HoldFreeKey, 0) != 0; }
+void DragInput::SetHoldFreePreferred(bool value) { Engine::Prefs::SetInt(HoldFreeKey, value ? 1 : 0); }
 
 void DragInput::Fields(Engine::FieldVisitor& f) {
     f("inputLine", inputLine);
@@ -23,6 +28,7 @@ void DragInput::Fields(Engine::FieldVisitor& f) {
     f("maximumTime", maximumTime);
     f("holdTime", holdTime);
     f("isAI", isAI);
+    f("holdFree", holdFree);
     f("maximumRange", maximumRange);
     f("startPosition", startPosition);
     f("endPosition", endPosition);
@@ -53,7 +59,9 @@ void DragInput::Start() {
     isHolding = false;
     dragging = false;
     dragEnd = true;
+    aiming = false;
     if (isAI) return;
+    if (HoldFreePreferred()) holdFree = true;
     cachedRectTransform = GetComponent<Engine::RectTransform>();
     SetLineVisible(false);
     SetCancelVisible(false);
@@ -89,6 +97,7 @@ bool DragInput::LineVisible() const {
 
 void DragInput::OnPointerDown(const Engine::PointerEventData& e) {
     if (isAI) return;
+    if (holdFree) return HoldFreeDown(e);
     ResetSwipe();
     hasExitedTheScreen = false;
     SetCancelVisible(false);
@@ -103,6 +112,8 @@ void DragInput::OnPointerDown(const Engine::PointerEventData& e) {
 
 void DragInput::OnBeginDrag(const Engine::PointerEventData& e) {
     if (isAI) return;
+    pressDragged = true;
+    if (holdFree) return;  // no flicks: every drag aims
     Engine::RectTransform* rect = cachedRectTransform.Get();
     Engine::Vec2 local;
     if (rect && rect->ScreenPointToLocalPoint(e.position, local)) {
@@ -129,6 +140,7 @@ void DragInput::OnEndDrag(const Engine::PointerEventData&) {
 
 void DragInput::OnPointerUp(const Engine::PointerEventData& e) {
     if (isAI || dragEnd) return;
+    if (holdFree) return HoldFreeUp(e);
     const Engine::RaycastResult& hit = e.pointerCurrentRaycast;
     if (hit.isValid() && hit.gameObject->name == CancelName) {
         OnCancelDrag = true;
@@ -137,6 +149,38 @@ void DragInput::OnPointerUp(const Engine::PointerEventData& e) {
         if (Engine::Transform* t = endPosition.Get()) t->SetPosition(hit.worldPosition);
         OnFinishDrag = true;
     }
+    CommonExit();
+}
+
+void DragInput::HoldFreeDown(const Engine::PointerEventData& e) {
+    pressDragged = false;
+    hasExitedTheScreen = false;
+    pressStartedAim = !aiming;
+    if (aiming) return;  // the aim stays until this press drags or turns out a tap
+    ResetSwipe();
+    Engine::Vec3 p = e.pointerPressRaycast.worldPosition;
+    SetPoints(p, p);
+    currentHoldTime = 0;
+    dragEnd = false;
+    isHolding = false;
+    aiming = true;
+    OnStartDrag = true;
+    OnHoldStart = true;
+    SetLineVisible(true);
+    SetCancelVisible(true);
+}
+
+void DragInput::HoldFreeUp(const Engine::PointerEventData& e) {
+    const Engine::RaycastResult& hit = e.pointerCurrentRaycast;
+    if (hit.isValid() && hit.gameObject->name == CancelName) {
+        OnCancelDrag = true;
+        OnFinishDrag = false;
+    } else if (pressStartedAim || pressDragged) {
+        return;  // the finger lifts; the hand keeps its aim
+    } else {
+        OnFinishDrag = true;  // a tap: let go where the hand was aimed
+    }
+    aiming = false;
     CommonExit();
 }
 

@@ -4,6 +4,10 @@
 /// latched flags for the moments of a drag (the reader clears them), swipe directions, and the
 /// drag's direction and length. In AI mode the pointer is ignored and code writes the direction.
 ///
+/// The hold-free mode asks for no holding: a touch starts aiming at once, the finger's drags aim
+/// the hand (the aim stays when the finger lifts), a tap lets go and a release over the cancel
+/// mark cancels. It latches the same flags, so the climber reads both modes alike.
+///
 /// Nothing runs per frame here: the timers advance when the climber calls InputLoop.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -39,6 +43,8 @@ public:
     /// Seconds a press lasts before the hold starts.
     float holdTime = 0.3f;
     bool isAI = false;
+    /// Tap to aim, tap again to let go; set at start from the player's preference as well.
+    bool holdFree = false;
     /// Width in degrees of each swipe direction's sector.
     float maximumRange = 90;
 
@@ -61,6 +67,10 @@ public:
     Engine::Vec3 AIDirection{};
     float AIDistance = 0;
 
+    /// The player's choice of the hold-free swing (the preference "HoldFreeSwing").
+    static bool HoldFreePreferred();
+    static void SetHoldFreePreferred(bool holdFree);
+
     /// Advances the timers and the line; once per frame, by the reader.
     void InputLoop();
     /// From the finger back to the press point.
@@ -77,6 +87,8 @@ public:
     bool IsDragEnd() const { return dragEnd; }
     bool IsDragging() const { return dragging; }
     bool IsHolding() const { return isHolding; }
+    /// Hold-free mode: a swing is being aimed.
+    bool IsAiming() const { return aiming; }
     bool HasExitedTheScreen() const { return hasExitedTheScreen; }
     Engine::Vec2 DragDelta() const { return dragDelta; }
 
@@ -94,6 +106,8 @@ public:
 
 private:
     void CommonExit();
+    void HoldFreeDown(const Engine::PointerEventData& e);
+    void HoldFreeUp(const Engine::PointerEventData& e);
     void SetCancelVisible(bool visible);
     void SetLineVisible(bool visible);
     bool LineVisible() const;
@@ -109,6 +123,11 @@ private:
     bool dragging = false;
     bool isHolding = false;
     bool hasExitedTheScreen = false;
+    // Hold-free mode: aiming between the first touch and the letting-go tap; whether the
+    // current press began the aim, and whether it has dragged (then it is no tap).
+    bool aiming = false;
+    bool pressStartedAim = false;
+    bool pressDragged = false;
 };
 
 }  // namespace Vintrel

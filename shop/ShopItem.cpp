@@ -12,6 +12,9 @@ const Engine::Registrar<ShopItem> registrar("ShopItem");
 // The name label is shorter while the advert badge sits under it.
 constexpr float NameHeight = 185;
 constexpr float NameHeightWithBadge = 130;
+constexpr float PriceOffsetWithStar = 24;
+constexpr float PriceWidthWithStar = 160;
+constexpr float PriceWidth = 220;
 
 void Show(const Engine::Ref<Engine::GameObject>& go, bool shown) {
     if (Engine::GameObject* g = go.Get()) g->SetActive(shown);
@@ -31,6 +34,7 @@ void ShopItem::Fields(Engine::FieldVisitor& f) {
     f("isEquipped", isEquipped);
     f("canUnlockedWithAd", canUnlockedWithAd);
     f("itemIcon", itemIcon);
+    f("priceStar", priceStar);
 }
 
 void ShopItem::SetNameHeight(float height) {
@@ -39,8 +43,15 @@ void ShopItem::SetNameHeight(float height) {
         rt->SetSizeWithCurrentAnchors(1, height);
 }
 
-void ShopItem::SetPriceText(const std::string& text) {
-    if (itemPrice) itemPrice->text = text;
+void ShopItem::SetPriceText(const std::string& text, bool inStars) {
+    Show(priceStar, inStars);
+    if (!itemPrice) return;
+    itemPrice->text = text;
+    // A price leaves room for its star on the left; words sit in the middle of the plate.
+    if (auto* rt = itemPrice->gameObject().GetComponent<Engine::RectTransform>()) {
+        rt->anchoredPosition.x = inStars ? PriceOffsetWithStar : 0;
+        rt->SetSizeWithCurrentAnchors(0, inStars ? PriceWidthWithStar : PriceWidth);
+    }
 }
 
 void ShopItem::Init(const WardrobeItem& item, int index, bool unlocked, bool equipped,
@@ -70,7 +81,10 @@ void ShopItem::Init(const WardrobeItem& item, int index, bool unlocked, bool equ
         UnlockedMode();
         UpdateEquippedState(isEquipped);
     } else {
-        SetPriceText(std::to_string(item.price));
+        if (item.price > 0)
+            SetPriceText(std::to_string(item.price), true);
+        else
+            SetPriceText("Free");
     }
     StaticFunctions::CreateButton(
         itemButton.Get(),

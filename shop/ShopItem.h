@@ -26,6 +26,8 @@ public:
     Engine::Ref<Engine::Text> itemName;
     /// The price, "Watch Ad", "Equip" or "Unequip".
     Engine::Ref<Engine::Text> itemPrice;
+    /// The star beside a price; hidden for "Watch Ad", "Equip" and "Unequip", which sit centred.
+    Engine::Ref<Engine::GameObject> priceStar;
     int itemIndex = 0;
     bool isUnlocked = false;
     bool isEquipped = false;
@@ -49,7 +51,7 @@ public:
 
 private:
     void SetNameHeight(float height);
-    void SetPriceText(const std::string& text);
+    void SetPriceText(const std::string& text, bool inStars = false);
 };
 
 }  // namespace Vintrel

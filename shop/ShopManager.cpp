@@ -198,10 +198,7 @@ void ShopManager::ChangeCategory(int categoryIndex) {
     const std::vector<WardrobeItem>& list = categories[static_cast<size_t>(categoryIndex)].second;
     lastSelectedCategory = list.front().type;
 
-    std::vector<int> locked;
-    for (size_t j = 0; j < list.size(); ++j)
-        if (!Owns(list[j].itemID)) locked.push_back(static_cast<int>(j));
-    int offer = locked.empty() ? -1 : StaticFunctions::GetRandomElement(locked);
+    int offerID = AdOffer(categoryIndex);
 
     for (size_t j = 0; j < list.size() && j < items.size(); ++j) {
         ShopItem* tile = items[j].Get();
@@ -209,9 +206,21 @@ void ShopManager::ChangeCategory(int categoryIndex) {
         const WardrobeItem& item = list[j];
         tile->Init(item, static_cast<int>(j), Owns(item.itemID), Wears(item.itemID),
                    [this](int index) { OnItemSelected(index); });
-        if (static_cast<int>(j) == offer) tile->CanBeUnlockedWithAd();
+        if (item.itemID == offerID) tile->CanBeUnlockedWithAd();
         tile->gameObject().SetActive(true);
     }
+}
+
+int ShopManager::AdOffer(int categoryIndex) {
+    const std::vector<WardrobeItem>& list = categories[static_cast<size_t>(categoryIndex)].second;
+    if (auto it = adOffers.find(categoryIndex); it != adOffers.end() && it->second >= 0 && !Owns(it->second))
+        return it->second;
+    std::vector<int> locked;
+    for (const WardrobeItem& item : list)
+        if (!Owns(item.itemID)) locked.push_back(item.itemID);
+    int offer = locked.empty() ? -1 : StaticFunctions::GetRandomElement(locked);
+    adOffers[categoryIndex] = offer;
+    return offer;
 }
 
 void ShopManager::OnItemSelected(int itemIndex) {
@@ -266,7 +275,7 @@ void ShopManager::AskToBuy(const WardrobeItem& item, int tileIndex) {
     ShopItem* tile = items[static_cast<size_t>(tileIndex)].Get();
     if (tile->canUnlockedWithAd) {
         PopUp::ShowPopUp(
-            "Are you sure to watch an Ad  to unlock " + what + " ?", "",
+            "Watch a short ad to unlock " + what + "?", "",
             [self, item, tileIndex] {
                 RequestRewardedAd([self, item, tileIndex] {
                     if (self) self->PurchaseItem(item, tileIndex, false);
@@ -275,15 +284,17 @@ void ShopManager::AskToBuy(const WardrobeItem& item, int tileIndex) {
             std::string("Yes"), nullptr, std::string("No"), true, std::string("Confirmation"));
     } else if (!HasMoney(item.price)) {
         PopUp::ShowPopUp(
-            "You don't have enough stars to buy " + what, "",
+            "You need " + std::to_string(item.price - playerData->StarsEarned) + " more stars to buy " + what + ".", "",
             [self] {
                 if (self) self->RequestMoreStars();
             },
             "+" + std::to_string(numberOfAdStars) + " (Watch Ad)", nullptr, std::string("Ok"), true,
-            std::string("Oh oh!"));
+            std::string("Not enough stars"));
     } else {
         PopUp::ShowPopUp(
-            "Are you sure to purchase " + what + " for " + std::to_string(item.price) + " stars?", "",
+            item.price > 0 ? "Buy " + what + " for " + std::to_string(item.price) + " stars?"
+                           : "Take " + what + " for free?",
+            "",
             [self, item, tileIndex] {
                 if (self) self->PurchaseItem(item, tileIndex, true);
             },
@@ -321,11 +332,11 @@ void ShopManager::PurchaseItem(const WardrobeItem& item, int tileIndex, bool ded
 void ShopManager::OfferMoreStars() {
     Engine::Ref<ShopManager> self(this);
     PopUp::ShowPopUp(
-        "Would you like to watch an Ad for " + std::to_string(numberOfAdStars) + " stars", "",
+        "Watch a short ad for " + std::to_string(numberOfAdStars) + " stars?", "",
         [self] {
             if (self) self->RequestMoreStars();
         },
-        std::string("Sure"), nullptr, std::string("No"), true, std::string("Hey!"));
+        std::string("Sure"), nullptr, std::string("No"), true, std::string("More stars"));
 }
 
 void ShopManager::RequestMoreStars() {
@@ -342,8 +353,8 @@ void ShopManager::GiveMoreStars() {
     record.LogToServer = true;
     record.LogSender = Sender;
     Log(record);
-    PopUp::ShowPopUp("Congratulations you have earned " + std::to_string(numberOfAdStars) + " stars", "", nullptr,
-                     std::nullopt, nullptr, std::nullopt, true, std::string("Yay"));
+    PopUp::ShowPopUp("You earned " + std::to_string(numberOfAdStars) + " stars.", "", nullptr, std::nullopt, nullptr,
+                     std::nullopt, true, std::string("Thank you!"));
     if (!playerData) return;
     playerData->StarsEarned += numberOfAdStars;
     PlayBuySound();

@@ -4,6 +4,7 @@
 /// offer per category visit, equipping and unequipping owned items, and extra stars for an
 /// advert. Purchases and advert stars are saved at once; equip changes when the player goes
 /// back to the main menu.
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,6 +77,10 @@ public:
 
 private:
     const std::vector<WardrobeItem>* CurrentItems() const;
+    /// The category's advert offer (an item id, -1 for none): drawn once per visit of the shop
+    /// and kept while the item stays locked, so a tile does not change its price between tabs.
+    int AdOffer(int categoryIndex);
+    std::map<int, int> adOffers;
     bool Owns(int itemID) const;
     bool Wears(int itemID) const;
     /// The first equipped item of `type`, if any.

@@ -1,5 +1,6 @@
 #include "ui/DGAnimator.h"
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/SpriteRenderer.h"
@@ -246,6 +247,8 @@ TweenHandle DGAnimator::Animate(Engine::GameObject* target, AnimationType kind, 
                                 float delay, float pauseBetweenLoops, bool realTime, Engine::Color toCol,
                                 Engine::Color fromCol) {
     if (!target) return {};
+    // Reduced motion: no idle slides, spins, pulses or shakes; fades and colour changes stay.
+    if (MotionPreference::Reduced() && kind != AnimationType::Fade && kind != AnimationType::Color) return {};
     TweenHandle tween = MakeTween(*target, kind, to, from, speed, local, toCol, fromCol);
     if (!tween) return {};
     if (loops == -1) pauseBetweenLoops = -1;  // endless loops never complete, so never pause

@@ -55,8 +55,8 @@ void LevelsLoader::Start() {
         if (i == count) {
             made->name = "ComingSoon";
             holder->Init("Coming soon!", true, [] {
-                PopUp::ShowPopUp("Thanks for your interest more level will be coming soon!", "", nullptr, std::nullopt,
-                                 nullptr, std::nullopt, true, "Hello");
+                PopUp::ShowPopUp("More levels are on the way. Thanks for climbing!", "", nullptr, std::nullopt, nullptr,
+                                 std::nullopt, true, "Hello");
             });
             break;
         }
@@ -86,7 +86,8 @@ void LevelsLoader::LoadLevel(int index) {
     if (!gm || !levelsDetails || index < 0 || index >= static_cast<int>(levelsDetails->levels.size())) return;
     const LevelInfo& level = levelsDetails->levels[static_cast<size_t>(index)];
     if (playerData->UnlockedLevels < level.levelIndex) {
-        if (TipsManager::Instance) TipsManager::Instance->ShowTip("Level Locked", false);
+        if (TipsManager::Instance)
+            TipsManager::Instance->ShowTip("Level Locked: finish the level before it first.", false);
         return;
     }
     LevelLoadTimer::Start(level.levelScene.sceneName);

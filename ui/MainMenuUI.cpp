@@ -1,14 +1,17 @@
 #include "ui/MainMenuUI.h"
 
 #include "core/GameManager.h"
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "shop/ShopManager.h"
+#include "ui/FitToParent.h"
 #include "ui/LevelsLoader.h"
 #include "ui/OrientationListener.h"
+#include "ui/SettingManager.h"
 
 namespace Vintrel {
 namespace {
@@ -43,7 +46,10 @@ void MainMenuUI::Awake() {
 void MainMenuUI::OnDestroy() { orientation.Disconnect(); }
 
 void MainMenuUI::OrientationListener_OnChangedToLandscape(bool landscape) {
-    if (mainHolder) mainHolder->SetSizeWithCurrentAnchors(1, landscape ? landscapeHeight : portraitHeight);
+    if (!mainHolder) return;
+    mainHolder->SetSizeWithCurrentAnchors(1, landscape ? landscapeHeight : portraitHeight);
+    // The layouts are drawn for a portrait screen: in a wide window they shrink to fit, whole.
+    FitToParent::Fit(*mainHolder, 0);
 }
 
 void MainMenuUI::ScrollLevelsSoon() {
@@ -57,6 +63,8 @@ void MainMenuUI::ScrollLevelsSoon() {
 }
 
 void MainMenuUI::Start() {
+    // Saved mute and volumes hold from the title's first frame, not from the settings' first showing.
+    if (GameManager::i) SettingManager::ApplyMixer(GameManager::i->data);
     for (Engine::CanvasGroup* layout :
          {mainMenuCanvasGroup.Get(), levelCanvasGroup.Get(), settingCanvasGroup.Get(), shopCanvasGroup.Get()})
         if (layout) layout->gameObject().SetActive(false);
@@ -109,7 +117,9 @@ void MainMenuUI::OpenLayout(Engine::CanvasGroup* layout) {
     layout->blocksRaycasts = false;
     layout->alpha = 0;
     Engine::Ref<Engine::CanvasGroup> next(layout);
-    Engine::Tweens::Value(0, 1, FadeSeconds,
+    // Reduced motion: the layouts change at once.
+    const float seconds = MotionPreference::Reduced() ? 0.0f : FadeSeconds;
+    Engine::Tweens::Value(0, 1, seconds,
                           [next](float a) {
                               if (next) next->alpha = a;
                           })

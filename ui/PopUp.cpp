@@ -1,5 +1,6 @@
 #include "ui/PopUp.h"
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -123,9 +124,11 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
         ->SetUpdate(true);
 
     Engine::Transform& holder = Holder->transform();
-    holder.localScale = {0, 0, 0};
+    // Reduced motion: the box stands at full size at once (a zero-length scale still unlocks Close).
+    const bool still = MotionPreference::Reduced();
+    holder.localScale = still ? Engine::Vec3{1, 1, 1} : Engine::Vec3{0, 0, 0};
     Engine::Ref<Engine::Button> closeBtn = CloseBtn;
-    Engine::Tweens::Scale(holder, 1.0f, ScaleSeconds)
+    Engine::Tweens::Scale(holder, 1.0f, still ? 0.0f : ScaleSeconds)
         ->SetEase(Engine::Ease::InBounce)
         ->SetUpdate(true)
         ->OnComplete([closeBtn, canClose] {

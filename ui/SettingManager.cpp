@@ -1,10 +1,13 @@
 #include "ui/SettingManager.h"
 
+#include "core/FrameCap.h"
 #include "core/GameManager.h"
+#include "core/MotionPreference.h"
 #include "core/PlayerData.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "gameplay/DragInput.h"
 #include "world/Vibration.h"
 
 namespace Vintrel {
@@ -17,14 +20,28 @@ void SettingManager::Fields(Engine::FieldVisitor& f) {
     f("fxVolumeSlider", fxVolumeSlider);
     f("muteToggle", muteToggle);
     f("vibrationToggle", vibrationToggle);
+    f("reducedMotionToggle", reducedMotionToggle);
+    f("holdFreeToggle", holdFreeToggle);
+    f("frameCapBtn", frameCapBtn);
+    f("frameCapTxt", frameCapTxt);
+}
+
+void SettingManager::ApplyMixer(const PlayerData& data) {
+    Engine::AudioMixer& mixer = Engine::MasterMixer();
+    mixer.SetFloat("BGMVolume", static_cast<float>(data.MusicVolume));
+    mixer.SetFloat("FXVolume", static_cast<float>(data.FXVolume));
+    mixer.SetFloat("MasterVolume", data.Mute ? Silent : 0);
 }
 
 void SettingManager::Start() {
     if (GameManager::i) Init(GameManager::i->data);
     if (vibrationToggle) {
-        if (Engine::GameObject* row = vibrationToggle->gameObject().ParentObject()) row->SetActive(false);
+        // A switch for something the device cannot do would only confuse.
+        if (Engine::GameObject* row = vibrationToggle->gameObject().ParentObject())
+            row->SetActive(Vibration::HasVibrator());
         vibrationToggle->gameObject().SetActive(true);
     }
+    BindComfort();
 }
 
 void SettingManager::BindVolume(Engine::Slider* slider, const char* parameter, int PlayerData::*volume) {
@@ -42,6 +59,31 @@ void SettingManager::BindVolume(Engine::Slider* slider, const char* parameter, i
         Engine::MasterMixer().SetFloat(name, value);
         if (playerData) playerData->*volume = static_cast<int>(value);  // toward zero: -12.7 is -12
     });
+}
+
+void SettingManager::BindComfort() {
+    if (Engine::Toggle* motion = reducedMotionToggle.Get()) {
+        motion->onValueChanged.RemoveAllListeners();
+        motion->SetIsOn(MotionPreference::Reduced());
+        motion->onValueChanged.AddListener([](bool on) { MotionPreference::SetReduced(on); });
+    }
+    if (Engine::Toggle* holdFree = holdFreeToggle.Get()) {
+        holdFree->onValueChanged.RemoveAllListeners();
+        holdFree->SetIsOn(DragInput::HoldFreePreferred());
+        holdFree->onValueChanged.AddListener([](bool on) { DragInput::SetHoldFreePreferred(on); });
+    }
+    if (Engine::Button* cap = frameCapBtn.Get()) {
+        cap->onClick.RemoveAllListeners();
+        cap->onClick.AddListener([this] {
+            FrameCap::Set(FrameCap::Next(FrameCap::Current()));
+            ShowFrameCap();
+        });
+    }
+    ShowFrameCap();
+}
+
+void SettingManager::ShowFrameCap() {
+    if (Engine::Text* label = frameCapTxt.Get()) label->text = std::to_string(FrameCap::Current()) + " fps";
 }
 
 void SettingManager::Init(PlayerData& data) {

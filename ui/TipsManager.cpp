@@ -1,5 +1,6 @@
 #include "ui/TipsManager.h"
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/TestHooks.h"
@@ -95,6 +96,11 @@ void TipsManager::SlideBanner(float from, float to, float seconds, bool hideAtEn
     Engine::Ref<Engine::RectTransform> banner = tipsCanvasGroup;
     Engine::Ref<Engine::GameObject> loading = loadingUI;
     Engine::Ref<TipsManager> self = this;
+    // Reduced motion: the banner appears and goes in place, with no slide.
+    if (MotionPreference::Reduced()) {
+        from = to;
+        seconds = 0;
+    }
     banner->anchoredPosition.y = from;
     slidingOut = hideAtEnd;
     slide = Engine::Tweens::To([banner] { return banner ? banner->anchoredPosition.y : 0.0f; },

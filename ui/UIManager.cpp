@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/tween/Tweens.h"
+#include "ui/FitToParent.h"
 
 namespace Vintrel {
 
@@ -15,6 +18,7 @@ const bool resetHook = Engine::TestHooks::Add([] { UIManager::ResetForTests(); }
 
 constexpr float MutedDecibels = Engine::AudioMixer::SilentDecibels;
 constexpr float HudFadeSeconds = 0.3f;
+constexpr float CardMargin = 120;  // as the cards' own fit: room for the ribbon
 constexpr float PanelSeconds = 0.3f;
 constexpr float ShakeSeconds = 0.1f;
 constexpr float ShakeStrength = 100;
@@ -97,6 +101,10 @@ void UIManager::Fields(Engine::FieldVisitor& f) {
     f("feedbackBtn", feedbackBtn);
     f("lcFeedbackBtn", lcFeedbackBtn);
     f("goFeedbackBtn", goFeedbackBtn);
+    f("lcCard", lcCard);
+    f("lcOfferHeight", lcOfferHeight);
+    f("pauseIcon", pauseIcon);
+    f("resumeIcon", resumeIcon);
 }
 
 void UIManager::Start() {
@@ -130,6 +138,26 @@ void UIManager::Start() {
     SetObjectActive(goAdBtn, false);
     SetObjectActive(lcAdBtn, false);
     SetActive(coinDoubleExplaination, false);
+    ShowPauseIcon(false);
+    if (lcCard) lcCardHeight = lcCard->rect().height;
+    focusConnection = Engine::Screen::OnFocusChanged().Subscribe([self](bool focused) {
+        if (self && !focused) self->OnFocusLost();
+    });
+}
+
+void UIManager::OnDestroy() { focusConnection.Disconnect(); }
+
+void UIManager::OnFocusLost() {
+    // Only play pauses: a panel already up (pause, game over, level complete) stays as it is.
+    if (gamePaused || !canPause || !hudGrp || hudGrp->alpha < 1) return;
+    if (goHolderGrp && goHolderGrp->gameObject().activeSelf()) return;
+    if (lcHolderGrp && lcHolderGrp->gameObject().activeSelf()) return;
+    Pause();
+}
+
+void UIManager::ShowPauseIcon(bool paused) {
+    SetActive(pauseIcon, !paused);
+    SetActive(resumeIcon, paused);
 }
 
 void UIManager::Init(PlayerData& playerData, const LevelInfo* levelInfo, int numberOfGrips) {
@@ -199,6 +227,14 @@ void UIManager::EnableContinueButton(bool colliderIsNotNull) { SetObjectActive(g
 void UIManager::EnableDoubleCoinsButton() {
     SetObjectActive(lcAdBtn, true);
     SetActive(coinDoubleExplaination, true);
+    SetOfferShown(true);
+}
+
+void UIManager::SetOfferShown(bool shown) {
+    if (offerShown == shown || !lcCard) return;
+    offerShown = shown;
+    lcCard->SetSizeWithCurrentAnchors(1, lcCardHeight + (shown ? lcOfferHeight : 0));
+    FitToParent::Fit(*lcCard, CardMargin);
 }
 
 void UIManager::UpdateMuteStatus(bool mute) {
@@ -211,6 +247,7 @@ void UIManager::FeedbackBtn() { Raise(ButtonAction::Feedback); }
 void UIManager::Pause() {
     if (!canPause) return;
     gamePaused = !gamePaused;
+    ShowPauseIcon(gamePaused);
     AnimatePanel(pauseHolderGrp.Get(), pauseHolder.Get(), gamePaused);
     Raise(gamePaused ? ButtonAction::Pause : ButtonAction::Resume);
 }
@@ -226,6 +263,7 @@ void UIManager::DoubleCoins() {
     // The offer goes away before the listener asks for the advert: it can be taken only once.
     SetActive(coinDoubleExplaination, false);
     SetObjectActive(lcAdBtn, false);
+    SetOfferShown(false);
     Raise(ButtonAction::DoubleCoins);
 }
 
@@ -265,7 +303,7 @@ void UIManager::AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* 
         content->gameObject().SetActive(true);
         group->alpha = 0;
         Engine::Tweens::To(getAlpha, setAlpha, 1.0f, PanelSeconds)->SetTarget(group)->SetUpdate(true);
-        content->anchoredPosition.y = -panelHeight;
+        content->anchoredPosition.y = MotionPreference::Reduced() ? 0.0f : -panelHeight;
         Engine::Tweens::To(getY, setY, 0.0f, PanelSeconds)
             ->SetTarget(content)
             ->SetUpdate(true)
@@ -278,7 +316,8 @@ void UIManager::AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* 
         group->alpha = 1;
         Engine::Tweens::To(getAlpha, setAlpha, 0.0f, PanelSeconds)->SetTarget(group)->SetUpdate(true);
         content->anchoredPosition.y = 0;
-        Engine::Tweens::To(getY, setY, -panelHeight, PanelSeconds)
+        // Reduced motion: the panel fades where it stands.
+        Engine::Tweens::To(getY, setY, MotionPreference::Reduced() ? 0.0f : -panelHeight, PanelSeconds)
             ->SetTarget(content)
             ->SetUpdate(true)
             ->OnComplete([self, grp, rect] {

@@ -89,6 +89,13 @@ public:
 
     // --- State (not scene fields) ---
     /// False while a panel slides closed: the pause toggle is ignored meanwhile.
+    /// The level-complete card grows by `lcOfferHeight` while the double-stars offer shows, so
+    /// no empty band stays when it is not offered.
+    Engine::Ref<Engine::RectTransform> lcCard;
+    float lcOfferHeight = 0;
+    /// The HUD pause button's two looks: the pause mark while playing, the play mark while paused.
+    Engine::Ref<Engine::GameObject> pauseIcon;
+    Engine::Ref<Engine::GameObject> resumeIcon;
     bool canPause = true;
     /// The pause panel's state as last toggled.
     bool gamePaused = false;
@@ -136,7 +143,11 @@ public:
     void DoubleCoins();
 
     void Start() override;
+    void OnDestroy() override;
     void Fields(Engine::FieldVisitor& f) override;
+
+    /// The window lost the focus or the app went to the background: a level in play pauses.
+    void OnFocusLost();
 
     /// Drops every listener (between tests).
     static void ResetForTests() { OnButtonPressed.Reset(); }
@@ -149,6 +160,11 @@ private:
     void AnimatePanel(Engine::CanvasGroup* group, Engine::RectTransform* content, bool show);
     void SetMuteIndicators(bool mute);
     void SetMasterVolume(bool mute);
+    void ShowPauseIcon(bool paused);
+    void SetOfferShown(bool shown);
+    float lcCardHeight = 0;
+    bool offerShown = false;
+    Engine::Connection focusConnection;
 
     inline static Engine::Event<ButtonAction> OnButtonPressed;
 };

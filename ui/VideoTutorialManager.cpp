@@ -2,18 +2,21 @@
 
 #include <string>
 
+#include "core/MotionPreference.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/video/VideoSurface.h"
+#include "ui/FitToParent.h"
 #include "ui/VideoPlayerHandler.h"
 
 namespace Vintrel {
 namespace {
 const Engine::Registrar<VideoTutorialManager> registrar("VideoTutorialManager");
 constexpr float PanelSeconds = 0.3f;
+constexpr float PanelMargin = 90;  // room for the ribbon above the panel
 constexpr float TintAlpha = 0.8f;
 constexpr float LoadingSeconds = 1.0f;
 constexpr float LoopPauseSeconds = 0.1f;
@@ -77,14 +80,26 @@ void VideoTutorialManager::OnPrepared() {
 }
 
 void VideoTutorialManager::StartTutorial() {
+    // Opened again: the steps start over, rather than running past the last one.
+    if (once && !IsOpen()) {
+        currentStep = -1;
+        once = false;
+        if (nextBtn && !nextBtn->transform().Children().empty())
+            if (auto* label = nextBtn->transform().GetChild(0)->gameObject().GetComponent<Engine::Text>())
+                label->text = nextCaption;
+    }
     if (tint) {
         tint->gameObject().SetActive(true);
         FadeGroup(*tint, 0, TintAlpha);
     }
     if (holder) {
         holder->gameObject().SetActive(true);
-        holder->transform().localScale = {0, 0, 0};
-        Engine::Tweens::Scale(holder->transform(), 1.0f, PanelSeconds);
+        // Reduced motion: the panel appears at full size and only the tint fades.
+        // In a wide window the panel opens to the size that fits.
+        bool still = MotionPreference::Reduced();
+        float full = FitToParent::FittingScale(*holder, PanelMargin);
+        holder->transform().localScale = still ? Engine::Vec3{full, full, 1} : Engine::Vec3{0, 0, 0};
+        if (!still) Engine::Tweens::Scale(holder->transform(), full, PanelSeconds);
     }
     if (tutorialText) tutorialText->text = "Please Wait";
     if (videoPlayer && videoPlayer->isPrepared() && !once) GoToNextStep();
@@ -150,7 +165,8 @@ void VideoTutorialManager::EndTutorial() {
         });
     }
     if (holder) {
-        holder->transform().localScale = {1, 1, 1};
+        float full = FitToParent::FittingScale(*holder, PanelMargin);
+        holder->transform().localScale = {full, full, 1};
         Engine::Tweens::Scale(holder->transform(), 0.0f, PanelSeconds);
     }
 }

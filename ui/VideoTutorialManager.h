@@ -53,6 +53,8 @@ private:
     int StepCount() const { return static_cast<int>(instructions->steps.size()); }
     Engine::RoutineHandle videoRountine;
     Engine::Connection prepared;
+    /// The Next button's own caption, put back when the panel opens again.
+    std::string nextCaption = "Next";
 };
 
 }  // namespace Vintrel

@@ -8,10 +8,15 @@ namespace Engine::Screen {
 namespace {
 int width = DefaultWidth, height = DefaultHeight;
 std::optional<Orientation> request;
+bool focused = true;
+int refreshRate = 0;
 const bool resetHook = TestHooks::Add([] {
     width = DefaultWidth;
     height = DefaultHeight;
     request.reset();
+    focused = true;
+    refreshRate = 0;
+    OnFocusChanged().Reset();
 });
 }  // namespace
 
@@ -43,5 +48,21 @@ Event<int, int>& OnResize() {
     static Event<int, int> e;
     return e;
 }
+
+bool HasFocus() { return focused; }
+
+void SetFocus(bool value) {
+    if (value == focused) return;
+    focused = value;
+    OnFocusChanged().Emit(value);
+}
+
+Event<bool>& OnFocusChanged() {
+    static Event<bool> e;
+    return e;
+}
+
+int RefreshRate() { return refreshRate; }
+void SetRefreshRate(int hertz) { refreshRate = hertz > 0 ? hertz : 0; }
 
 }  // namespace Engine::Screen

@@ -17,6 +17,16 @@ void SetSize(int width, int height);
 bool TakeOrientationRequest(Orientation& out);
 Event<int, int>& OnResize();
 
+/// Whether the window has the input focus and the app is in the foreground. The window (or a
+/// test) reports changes; OnFocusChanged is raised with the new state.
+bool HasFocus();
+void SetFocus(bool focused);
+Event<bool>& OnFocusChanged();
+
+/// The display's refresh rate in hertz, 0 when unknown (headless runs).
+int RefreshRate();
+void SetRefreshRate(int hertz);
+
 constexpr int DefaultWidth = 540;
 constexpr int DefaultHeight = 960;
 

@@ -34,6 +34,9 @@ std::unique_ptr<Window> Window::Open(bool headless, int width, int height, std::
     int ww, wh;
     SDL_GetWindowSize(w, &ww, &wh);
     Screen::SetSize(ww, wh);
+    SDL_DisplayMode mode;
+    if (!headless && SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) == 0)
+        Screen::SetRefreshRate(mode.refresh_rate);
     return win;
 }
 
@@ -90,6 +93,16 @@ bool Window::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    Screen::SetFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    Screen::SetFocus(true);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Screen::SetFocus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Screen::SetFocus(true);
                 break;
             default:
                 break;

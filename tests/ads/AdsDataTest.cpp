@@ -22,7 +22,7 @@ TEST_F(AdsDataTest, TheAdvertsTableGivesTheConfiguredValues) {
     EXPECT_EQ(table.NumberOfBannerRetries, 2);
     EXPECT_EQ(table.NumberOfInterstitialRetries, 2);
     EXPECT_EQ(table.InterstitialFrequency, 2);
-    EXPECT_FLOAT_EQ(table.timeBTWInterstitials, 10.0f);
+    EXPECT_FLOAT_EQ(table.timeBTWInterstitials, 180.0f) << "at most one interstitial every 3 minutes";
     EXPECT_EQ(table.RewardCoins, 150);
 }
 

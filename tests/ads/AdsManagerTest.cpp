@@ -4,6 +4,7 @@
 
 #include "AdsFixture.h"
 #include "core/GameManager.h"
+#include "engine/assets/Assets.h"
 #include "ui/PopUp.h"
 
 using Vintrel::AdsType;
@@ -226,6 +227,31 @@ TEST_F(AdsInterstitialTest, PacingFollowsTheFrequencyAndTheGapBetweenAdverts) {
             }
         }
     }
+}
+
+TEST_F(AdsInterstitialTest, TheShippedPacingShowsAtMostOneInterstitialEveryThreeMinutesHoweverOftenThePlayerRestarts) {
+    auto table = Engine::Assets::LoadJson("tables/adverts.json");
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(config.Overwrite(table->dump()));
+    Start();
+    // 35 minutes of a player who restarts every 20 s, each restart a scene change flagged for an advert.
+    constexpr float Dt = 1.0f / 30.0f;
+    std::vector<double> shown;
+    double start = Engine::Time().RealTimeSinceStart();
+    for (double at = 0; at < 35 * 60; at += 20) {
+        StepSeconds(start + at - Engine::Time().RealTimeSinceStart(), Dt);
+        ads->ShowInterstitialAd(false);
+        StepSeconds(2.1, Dt);
+        if (house->Presenting()) {
+            shown.push_back(at);
+            StepSeconds(house->closeAfterSeconds, Dt);
+            CloseAdvert();
+        }
+    }
+    EXPECT_GE(shown.size(), 5u) << "adverts still run";
+    EXPECT_LE(shown.size(), 12u);
+    for (size_t k = 1; k < shown.size(); ++k)
+        EXPECT_GE(shown[k] - shown[k - 1], 180) << "adverts " << k << " and " << k + 1;
 }
 
 TEST_F(AdsInterstitialTest, AFailingInterstitialIsRetriedTwiceThenTheLoaderSimplyCloses) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/GameManager.h"
 #include "core/SplashManager.h"
 #include "core/TransitionManager.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -105,6 +108,28 @@ TEST_F(SplashManagerTest, DotsComeAndGoOnTheirTimetable) {
     std::string frozen = text->text;
     StepSeconds(1);
     EXPECT_EQ(text->text, frozen) << "stops with the splash";
+}
+
+}  // namespace
+
+namespace {
+
+/// The game's own loading screen, on the persistent root of the splash scene.
+class LoadingScreenSoundTest : public TestSupport::HeadlessGame {};
+
+TEST_F(LoadingScreenSoundTest, TheLoadingScreenPlaysItsSoundAsItComesAndGoes) {
+    ASSERT_TRUE(Boot());
+    StepFrames(2);
+    ASSERT_NE(Vintrel::GameManager::i, nullptr);
+    TransitionManager* screen = Vintrel::GameManager::i->transitionManger.Get();
+    ASSERT_NE(screen, nullptr);
+    AudioSource* sound = screen->loadingSound.Get();
+    ASSERT_NE(sound, nullptr) << "a loading sound is configured";
+    ASSERT_TRUE(sound->clip()) << "its clip is generated with the game's sounds";
+    EXPECT_GT(sound->clip()->Data().size(), 1000u);
+    sound->Stop();
+    Vintrel::GameManager::i->ShowLoading(true);
+    EXPECT_TRUE(sound->isPlaying());
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ class DebugOverlayTest : public TestSupport::TitleGame {
 protected:
     void SetUp() override {
         TitleGame::SetUp();
+        // A development build's settings name the developer key; the shipped ones do not.
+        TestSupport::WriteFile(dir.File("tables/settings.json"),
+                               R"({ "storePageUrl": "https://example.invalid/store", "developerMenuKey": "F3" })");
         Engine::Haptics::SetObserver([this](const char* kind, int) { vibrations += std::string(kind) == "rumble"; });
     }
     void TearDown() override {
@@ -175,6 +178,29 @@ TEST_F(DebugOverlayTest, TheOverlayOpenWithTheGraph) {
     EXPECT_LT(button.b, 110);
     Engine::Rgba8 panel = Pixel(10, Engine::Screen::DefaultHeight - 10);
     EXPECT_LT(panel.r + panel.g + panel.b, 200) << "the dark panel";
+}
+
+}  // namespace
+
+namespace {
+
+/// The game's own settings, as shipped: no key and no tab reach the developer menu.
+class ShippedDeveloperMenuTest : public TestSupport::TitleGame {};
+
+TEST_F(ShippedDeveloperMenuTest, TheShippedDataKeepsTheDeveloperMenuOff) {
+    WriteReturningPlayer(0);
+    ASSERT_TRUE(BootInto("Title"));
+    for (const char* key : {"F3", "F1", "F12", "Escape"}) {
+        Engine::Input::NewFrame();
+        Engine::Input::KeyDown(key);
+        StepFrames(1);
+        Engine::Input::KeyUp(key);
+        TestSupport::Pointer::Frame();
+    }
+    ASSERT_NE(PersistentObject::instance, nullptr);
+    EXPECT_FALSE(PersistentObject::instance->debugMenu.Get()->gameObject().activeInHierarchy());
+    EXPECT_FALSE(Engine::EventSystem::LocateElement("DebugToggleBtn")) << "no developer tab over the version label";
+    EXPECT_EQ(Vintrel::GameManager::i->data.UnlockedLevels, 0);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(CloudGameTest, FetchedAdvertSettingsReachTheAdvertManager) {
     ReturningPlayer();
     Server({{"ads_data", {{"timeBTWInterstitials", 42.5}}}});
     ASSERT_TRUE(Boot());
-    EXPECT_FLOAT_EQ(GameManager::i->AdData->timeBTWInterstitials, 10.0f);
+    EXPECT_FLOAT_EQ(GameManager::i->AdData->timeBTWInterstitials, 180.0f) << "the adverts table";
     StepSeconds(1.5);
     EXPECT_FLOAT_EQ(GameManager::i->AdData->timeBTWInterstitials, 42.5f);
     EXPECT_FLOAT_EQ(GameManager::i->ads->data->timeBTWInterstitials, 42.5f) << "the advert manager shares the record";

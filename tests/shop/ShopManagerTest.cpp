@@ -236,8 +236,7 @@ TEST_F(ShopTest, BuyingWithExactlyEnoughStarsLeavesZeroWearsTheItemAndSaves) {
     ASSERT_TRUE(PopUpShown());
     Box box = PopUpBox();
     EXPECT_EQ(box.heading, "Confirmation");
-    EXPECT_EQ(box.message,
-              "Are you sure to purchase " + item.itemName + " hat for " + std::to_string(item.price) + " stars?");
+    EXPECT_EQ(box.message, "Buy " + item.itemName + " hat for " + std::to_string(item.price) + " stars?");
     EXPECT_EQ(box.yes, "Yes");
     EXPECT_EQ(box.no, "No");
     Answer("YesBtn");
@@ -269,15 +268,16 @@ TEST_F(ShopTest, AnsweringNoBuysNothing) {
 }
 
 TEST_F(ShopTest, WithoutEnoughStarsTheShopRefusesAndOffersStarsForAnAdvert) {
-    OpenShop(10, {0}, {0});
-    int t = LockedTile(false, 50);
+    OpenShop(3, {0}, {0});
+    int t = LockedTile(false, 10);
     WardrobeItem item = ItemAt(t);
     TapTile(t);
     TapTile(t);
     ASSERT_TRUE(PopUpShown());
     Box box = PopUpBox();
-    EXPECT_EQ(box.heading, "Oh oh!");
-    EXPECT_EQ(box.message, "You don't have enough stars to buy " + item.itemName + " hat");
+    EXPECT_EQ(box.heading, "Not enough stars");
+    EXPECT_EQ(box.message,
+              "You need " + std::to_string(item.price - 3) + " more stars to buy " + item.itemName + " hat.");
     EXPECT_EQ(box.yes, "+15 (Watch Ad)");
     EXPECT_EQ(box.no, "Ok");
     Answer("NoBtn");
@@ -286,11 +286,11 @@ TEST_F(ShopTest, WithoutEnoughStarsTheShopRefusesAndOffersStarsForAnAdvert) {
 
     TapTile(t);  // still the item tried on: the same question again
     Answer("YesBtn");
-    EXPECT_EQ(Player().StarsEarned, 10) << "nothing before the advert has played";
+    EXPECT_EQ(Player().StarsEarned, 3) << "nothing before the advert has played";
     WatchAdvert();
-    EXPECT_EQ(Player().StarsEarned, 25);
+    EXPECT_EQ(Player().StarsEarned, 18);
     EXPECT_EQ(Owned(), Ids{0}) << "the stars are given, the item is not bought";
-    EXPECT_EQ(SavedPlayer().StarsEarned, 25);
+    EXPECT_EQ(SavedPlayer().StarsEarned, 18);
 }
 
 TEST_F(ShopTest, TheAdvertOfferAsksFirstAndAWatchedAdvertUnlocksItForNoStars) {
@@ -302,7 +302,7 @@ TEST_F(ShopTest, TheAdvertOfferAsksFirstAndAWatchedAdvertUnlocksItForNoStars) {
     TapTile(t);
     Box box = PopUpBox();
     EXPECT_EQ(box.heading, "Confirmation");
-    EXPECT_EQ(box.message, "Are you sure to watch an Ad  to unlock " + item.itemName + " hat ?")
+    EXPECT_EQ(box.message, "Watch a short ad to unlock " + item.itemName + " hat?")
         << "the offer asks for an advert even when the stars would do";
     EXPECT_EQ(box.yes, "Yes");
     EXPECT_EQ(box.no, "No");
@@ -368,8 +368,8 @@ TEST_F(ShopTest, TheExtraStarsOfferAsksAndAWatchedAdvertGivesFifteen) {
     ASSERT_TRUE(Click("MoreStarsBtn"));
     StepFrames(2);
     Box box = PopUpBox();
-    EXPECT_EQ(box.heading, "Hey!");
-    EXPECT_EQ(box.message, "Would you like to watch an Ad for 15 stars");
+    EXPECT_EQ(box.heading, "More stars");
+    EXPECT_EQ(box.message, "Watch a short ad for 15 stars?");
     EXPECT_EQ(box.yes, "Sure");
     EXPECT_EQ(box.no, "No");
     Answer("YesBtn");
@@ -386,8 +386,8 @@ TEST_F(ShopTest, TheExtraStarsRewardAddsFifteenReportsItTellsThePlayerAndSaves) 
     EXPECT_EQ(FindComponent<Engine::Text>("StarTxt")->text, "18");
     EXPECT_EQ(SavedPlayer().StarsEarned, 18);
     Box box = PopUpBox();
-    EXPECT_EQ(box.heading, "Yay");
-    EXPECT_EQ(box.message, "Congratulations you have earned 15 stars");
+    EXPECT_EQ(box.heading, "Thank you!");
+    EXPECT_EQ(box.message, "You earned 15 stars.");
     EXPECT_FALSE(box.yesShown);
     EXPECT_FALSE(box.noShown);
     auto logs = TraceOf("log");
@@ -442,6 +442,42 @@ TEST_F(ShopToLevelTest, TheItemsEquippedInTheShopAreWornByTheClimberInALevel) {
     std::map<WardrobeType, int> worn;
     for (const auto& [type, record] : climber->wardrobeCollection) worn[type] = record.wardrobeItem.itemID;
     EXPECT_EQ(worn, (std::map<WardrobeType, int>{{WardrobeType::hat, 2}, {WardrobeType::shoes, 25}}));
+}
+
+TEST_F(ShopTest, PricesAndTheAdvertOfferStayTheSameAcrossTabSwitches) {
+    OpenShop(1000, {0}, {0});
+    auto captions = [this] {
+        std::vector<std::string> out;
+        for (auto& tile : shop->items)
+            out.push_back(tile && tile->gameObject().activeSelf() ? tile->itemPrice->text : std::string("-"));
+        return out;
+    };
+    std::vector<std::string> tabs;
+    for (auto& tab : shop->categoriesBtns)
+        tabs.push_back(tab->gameObject().name.substr(0, tab->gameObject().name.size() - 3));
+    ASSERT_GE(tabs.size(), 3u);
+    std::map<std::string, std::vector<std::string>> first;
+    for (const std::string& tab : tabs) {
+        TapTab(tab);
+        first[tab] = captions();
+        EXPECT_EQ(std::count(first[tab].begin(), first[tab].end(), "Watch Ad"), 1) << tab << ": one advert offer";
+    }
+    for (int round = 0; round < 4; ++round)
+        for (const std::string& tab : tabs) {
+            TapTab(tab);
+            EXPECT_EQ(captions(), first[tab]) << tab << " after " << round + 1 << " more visits";
+        }
+}
+
+TEST_F(ShopTest, WordsSitCentredWithoutTheStarAndPricesKeepIt) {
+    OpenShop(1000, {0}, {0});
+    int offer = LockedTile(true);
+    int priced = LockedTile(false, 1);
+    EXPECT_FALSE(Tile(offer)->priceStar->activeSelf()) << "\"Watch Ad\" is no price in stars";
+    EXPECT_TRUE(Tile(priced)->priceStar->activeSelf());
+    auto* owned = Tile(0)->itemPrice->gameObject().GetComponent<Engine::RectTransform>();
+    EXPECT_EQ(Tile(0)->itemPrice->text, "Unequip");
+    EXPECT_FLOAT_EQ(owned->anchoredPosition.x, 0) << "centred on its plate";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/MotionPreference.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Clock.h"
@@ -273,6 +274,40 @@ TEST_F(DGAnimatorTest, FieldsReadFromASceneEntry) {
     EXPECT_NEAR(a->toColor.a, 0.5f, 0.01f);
     EXPECT_TRUE(a->playOnEnable) << "defaults stay";
     EXPECT_FLOAT_EQ(a->animationSpeed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ReducedMotionAnimatorTest : public DGAnimatorTest {
+protected:
+    void TearDown() override {
+        Vintrel::MotionPreference::SetReduced(false);
+        DGAnimatorTest::TearDown();
+    }
+};
+
+TEST_F(ReducedMotionAnimatorTest, MovesTurnsPulsesAndShakesStayStillWhileFadesStillPlay) {
+    Vintrel::MotionPreference::SetReduced(true);
+    for (Type still : {Type::Move, Type::Rotate, Type::Scale, Type::MoveX, Type::MoveY, Type::MoveXY, Type::Shake}) {
+        DGAnimator* a = Make(still, {0, 0, 0}, {10, 10, 10});
+        Start();
+        StepSeconds(0.5);
+        EXPECT_FLOAT_EQ(X(), 0) << "kind " << static_cast<int>(still);
+        EXPECT_FALSE(static_cast<bool>(
+            a->Animate(go, still, {10, 10, 10}, {}, 1, Ease::Linear, true, 1, LoopType::Restart, 0, 0, false, {}, {})))
+            << "kind " << static_cast<int>(still);
+        Destroy(go);
+        StepFrames(1);
+    }
+    DGAnimator* fade = Make(Type::Fade, {0, 0, 0}, {1, 0, 0});
+    auto* group = go->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    Start();
+    StepSeconds(0.5);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.05f) << "a fade is no motion";
+    (void)fade;
 }
 
 }  // namespace

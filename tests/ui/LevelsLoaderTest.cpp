@@ -136,7 +136,7 @@ TEST_F(LevelsLoaderTest, ComingSoonShowsTheHelloPopUpWithoutButtons) {
     ASSERT_NE(Vintrel::PopUp::i, nullptr);
     EXPECT_TRUE(Vintrel::PopUp::i->IsShown());
     EXPECT_EQ(Vintrel::PopUp::i->HeadingText->text, "Hello");
-    EXPECT_EQ(Vintrel::PopUp::i->InfoTxt->text, "Thanks for your interest more level will be coming soon!");
+    EXPECT_EQ(Vintrel::PopUp::i->InfoTxt->text, "More levels are on the way. Thanks for climbing!");
     EXPECT_FALSE(Vintrel::PopUp::i->YesBtn->gameObject().activeSelf());
     EXPECT_FALSE(Vintrel::PopUp::i->NoBtn->gameObject().activeSelf());
 }

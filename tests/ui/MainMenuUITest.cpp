@@ -107,17 +107,25 @@ TEST_F(MainMenuUITest, TheHolderFollowsTheOrientationAndASquareScreenCountsAsPor
     WriteReturningPlayer();
     ASSERT_TRUE(BootInto("Title"));
     auto* holder = FindComponent<Engine::RectTransform>("MainHolder");
+    auto* menu = FindComponent<Vintrel::MainMenuUI>("Canvas");
     ASSERT_NE(holder, nullptr);
+    ASSERT_NE(menu, nullptr);
     const float width = holder->sizeDelta.x;
     const struct {
         int w, h;
-        float height;
-    } screens[] = {{960, 540, 1080}, {540, 960, 1920}, {800, 800, 1920}, {1280, 720, 1080}};
+        bool landscape;
+    } screens[] = {{960, 540, true}, {540, 960, false}, {800, 800, false}, {1280, 720, true}};
     for (auto s : screens) {
         Engine::Screen::SetSize(s.w, s.h);
         StepFrames(1);
-        EXPECT_FLOAT_EQ(holder->rect().height, s.height) << s.w << "x" << s.h;
+        EXPECT_FLOAT_EQ(holder->rect().height, s.landscape ? menu->landscapeHeight : menu->portraitHeight)
+            << s.w << "x" << s.h;
         EXPECT_FLOAT_EQ(holder->sizeDelta.x, width);
+        // The portrait layouts shrink to fit a wide window, whole and in proportion.
+        Engine::Rect shown = holder->ScreenRect();
+        EXPECT_LE(shown.height, s.h + 0.5f) << s.w << "x" << s.h;
+        EXPECT_LE(shown.width, s.w + 0.5f) << s.w << "x" << s.h;
+        EXPECT_NEAR(shown.width / shown.height, width / holder->rect().height, 1e-3);
     }
     Engine::Screen::SetSize(540, 960);
 }

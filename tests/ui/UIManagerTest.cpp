@@ -369,6 +369,26 @@ TEST_F(UIManagerTest, TheDoubleStarsOfferHidesBeforeTheActionIsRaised) {
         << "a hidden offer cannot be taken twice";
 }
 
+TEST_F(UIManagerTest, TheLevelCompleteCardGrowsForTheOfferAndShrinksBackWhenItGoes) {
+    ASSERT_NE(ui->lcCard.Get(), nullptr);
+    const float plain = ui->lcCard->rect().height;
+    ui->LevelComplete(3, 0);
+    Run(0.35);
+    EXPECT_FLOAT_EQ(ui->lcCard->rect().height, plain) << "no room kept for an offer not made";
+    ui->EnableDoubleCoinsButton();
+    EXPECT_FLOAT_EQ(ui->lcCard->rect().height, plain + ui->lcOfferHeight);
+    // The offer's rows sit inside the card.
+    Rect card = ui->lcCard->ScreenRect();
+    for (const Component* c :
+         {static_cast<const Component*>(ui->lcAdBtn.Get()), static_cast<const Component*>(ui->lcNextBtn.Get())}) {
+        Rect r = c->gameObject().GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GE(r.y, card.y);
+        EXPECT_LE(r.y + r.height, card.y + card.height);
+    }
+    Tap(ui->lcAdBtn.Get());
+    EXPECT_FLOAT_EQ(ui->lcCard->rect().height, plain) << "no empty band once the offer is taken";
+}
+
 TEST_F(UIManagerTest, TheMuteButtonsSilenceTheMasterAndMarkEveryPanel) {
     ui->Init(data, nullptr, 3);
     ui->Pause();

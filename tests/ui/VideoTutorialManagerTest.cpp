@@ -75,11 +75,15 @@ TEST_F(VideoTutorialManagerTest, EachStepLoopsItsWindowUntilNextAndTheLastNextCl
     EXPECT_FALSE(tutorial->IsOpen());
     EXPECT_FALSE(ActiveInHierarchy("Holder"));
 
-    // Once per scene load: opening again shows only the wait line.
-    tutorial->StartTutorial();
+    // Opening it again starts over at step 1 of 3, with its Next caption back.
+    ASSERT_TRUE(Click("HowToPlayBtn"));
     EXPECT_TRUE(tutorial->IsOpen());
-    EXPECT_EQ(Text("Instruction"), "Please Wait");
-    StepSeconds(0.35);  // the panel scales in
+    EXPECT_EQ(Text("Step"), "Step: 1/3");
+    EXPECT_EQ(Text("Instruction"), steps[0].instruction);
+    EXPECT_EQ(NextLabel(), "Next");
+    StepSeconds(1.2);  // the panel scales in and the first window plays
+    EXPECT_TRUE(Player()->isPlaying()) << "no frozen frame";
+    EXPECT_GE(Player()->time(), steps[0].StartTime - 1e-4);
     ASSERT_TRUE(Click("TutorialCloseBtn"));
     StepSeconds(0.35);
     EXPECT_FALSE(tutorial->IsOpen());
