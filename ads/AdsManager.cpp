@@ -323,11 +323,13 @@ void AdsManager::RegisterInterstitialEventHandlers(FullScreenAd& ad) {
 
 void AdsManager::ShowInterstitialAd(bool /*force*/) {
     if (!Available()) return;
-    // Pacing: every InterstitialFrequency-th flagged request, and not sooner than
-    // timeBTWInterstitials after the last one shown. A skipped request readies the next advert.
+    // Pacing, as the configuration sets it: after a shown interstitial, the next one comes at the
+    // InterstitialFrequency-th flagged request and not sooner than timeBTWInterstitials. Until
+    // one has been shown nothing holds a request back, so the first flagged scene change shows
+    // one, as without pacing. A skipped request readies the next advert.
     ++interstitialRequests;
     double now = Engine::Time().RealTimeSinceStart();
-    bool countReached = interstitialRequests >= data->InterstitialFrequency;
+    bool countReached = lastInterstitialAt < 0 || interstitialRequests >= data->InterstitialFrequency;
     bool gapPassed = lastInterstitialAt < 0 || data->timeBTWInterstitials <= 0 ||
                      now - lastInterstitialAt >= data->timeBTWInterstitials;
     if (!countReached || !gapPassed) {

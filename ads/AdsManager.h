@@ -84,8 +84,9 @@ public:
     void HideBannerAd();
     void DestroyBannerAd();
     void LoadInterstitialAd(bool autoShow);
-    /// Asks for an interstitial at a flagged scene change; paced by InterstitialFrequency and
-    /// timeBTWInterstitials. `force` is not consulted.
+    /// Asks for an interstitial at a flagged scene change. Once one has been shown, the next
+    /// waits for the InterstitialFrequency-th request and timeBTWInterstitials seconds; before
+    /// that every request may show one. `force` is not consulted.
     void ShowInterstitialAd(bool force);
     void ShowInterstitial();
 

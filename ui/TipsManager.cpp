@@ -70,7 +70,6 @@ void TipsManager::ClearTips() {
     if (DisplayRunning()) StopRoutine(tipsRoutine);
     tipsRoutine = {};
     slide->Kill();
-    slidingOut = false;
     if (tipsCanvasGroup) tipsCanvasGroup->gameObject().SetActive(false);
 }
 
@@ -78,15 +77,8 @@ void TipsManager::ShowTipNow(const std::string& text) {
     if (tipsTxt) tipsTxt->text = StaticFunctions::ClampCharacters(text, maxCharactersPerLine);
     if (!tipsCanvasGroup) return;
     Engine::GameObject& banner = tipsCanvasGroup->gameObject();
-    if (banner.activeInHierarchy()) {
-        // Caught while sliding out (a loading tip): bring it back instead of letting it vanish.
-        if (slidingOut && slide) {
-            float height = BannerHeight();
-            float y = tipsCanvasGroup->anchoredPosition.y;
-            SlideBanner(y, 0, height > 0 ? SlideInSeconds * y / height : 0, false);
-        }
-        return;
-    }
+    // Already up, or on its way out: only the text changes; a slide out in progress finishes.
+    if (banner.activeInHierarchy()) return;
     banner.SetActive(true);
     SlideBanner(BannerHeight(), 0, SlideInSeconds, false);
 }
@@ -95,14 +87,12 @@ void TipsManager::SlideBanner(float from, float to, float seconds, bool hideAtEn
     slide->Kill();
     Engine::Ref<Engine::RectTransform> banner = tipsCanvasGroup;
     Engine::Ref<Engine::GameObject> loading = loadingUI;
-    Engine::Ref<TipsManager> self = this;
     // Reduced motion: the banner appears and goes in place, with no slide.
     if (MotionPreference::Reduced()) {
         from = to;
         seconds = 0;
     }
     banner->anchoredPosition.y = from;
-    slidingOut = hideAtEnd;
     slide = Engine::Tweens::To([banner] { return banner ? banner->anchoredPosition.y : 0.0f; },
                                [banner](float y) {
                                    if (banner) banner->anchoredPosition.y = y;
@@ -110,8 +100,7 @@ void TipsManager::SlideBanner(float from, float to, float seconds, bool hideAtEn
                                to, seconds)
                 ->SetTarget(banner.Get())
                 ->SetUpdate(true)
-                ->OnComplete([self, banner, loading, hideAtEnd] {
-                    if (self) self->slidingOut = false;
+                ->OnComplete([banner, loading, hideAtEnd] {
                     if (!hideAtEnd) return;
                     if (loading) loading->SetActive(false);
                     if (banner) banner->gameObject().SetActive(false);

@@ -59,7 +59,6 @@ private:
     bool DisplayRunning() const;
 
     Engine::TweenHandle slide;
-    bool slidingOut = false;
 };
 
 }  // namespace Vintrel

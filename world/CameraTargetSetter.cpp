@@ -28,9 +28,14 @@ void CameraTargetSetter::Fields(Engine::FieldVisitor& f) {
 
 void CameraTargetSetter::OnTriggerEnter2D(Engine::Collider2D& other) {
     if (!other.CompareTag(triggerTag)) return;
+    auto* own = gameObject().GetComponent<Engine::Collider2D>();
+    // A climber enters with every limb in the same step: those contacts are already buffered when
+    // the first one switches the area off, and must not set it off again.
+    if (singleTarget && own && !own->enabled()) return;
     OnTargetSet.Invoke();
     if (singleTarget) {
-        if (auto* climber = other.gameObject().GetComponent<PlayerHandController>()) {
+        // The climber's colliders sit on its limbs; the controller is on the climber's root.
+        if (auto* climber = other.gameObject().GetComponentInParent<PlayerHandController>()) {
             climber->ChangeActiveState(false);
             Engine::Ref<PlayerHandController> ref(climber);
             // Owned by this area so a scene change cancels it with everything else.
@@ -42,7 +47,7 @@ void CameraTargetSetter::OnTriggerEnter2D(Engine::Collider2D& other) {
                 timeToFollowTarget + 1, false);
         }
         OnSetSingleTarget.Emit(singleTarget.Get(), timeToFollowTarget, totalTimeToMove);
-        if (auto* own = gameObject().GetComponent<Engine::Collider2D>()) own->SetEnabled(false);
+        if (own) own->SetEnabled(false);
     } else if (!multiTarget.empty()) {
         OnSetMultiTargetTarget.Emit(&multiTarget);
     }

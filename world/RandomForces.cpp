@@ -19,10 +19,11 @@ void RandomForces::Fields(Engine::FieldVisitor& f) {
     f("seed", seed);
 }
 
-void RandomForces::OnEnable() {
+void RandomForces::Awake() {
     if (!effector2D) effector2D = GetComponent<Engine::AreaEffector2D>();
-    // Deactivating the object stops the routine; it starts afresh when enabled again.
-    if (IsRoutineRunning(forceCoroutine)) return;
+    // Started once, at creation: deactivating the object ends the gusts for good, and enabling
+    // it again does not start them over (the handle stays set).
+    if (forceCoroutine) return;
     own.seed(static_cast<uint64_t>(seed));
     forceCoroutine = StartRoutine(ChangeForces());
 }

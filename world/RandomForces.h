@@ -1,7 +1,8 @@
 #pragma once
 /// Gusty wind: the area effector on this object blows with a random force for a random while,
-/// then rests for a random while, for ever. With a non-zero `seed` the gusts come from their own
-/// generator, so the same level always blows the same way; otherwise from the engine's.
+/// then rests for a random while, for ever from creation. With a non-zero `seed` the gusts come
+/// from their own generator, so the same level always blows the same way; otherwise from the
+/// engine's. The gusts start once: an object deactivated and enabled again stays as it was left.
 #include <cstdint>
 #include <random>
 
@@ -26,7 +27,7 @@ public:
     /// 0 draws from the engine's generator.
     int seed = 0;
 
-    void OnEnable() override;
+    void Awake() override;
     void OnDestroy() override;
     void Fields(Engine::FieldVisitor& f) override;
 

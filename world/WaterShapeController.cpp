@@ -35,11 +35,22 @@ void WaterShapeController::Fields(Engine::FieldVisitor& f) {
     f("bubbleParticlesPool", bubbleParticlesPool);
 }
 
-void WaterShapeController::Start() { StartRoutine(CreateWaves()); }
+void WaterShapeController::Start() {
+    // The old spring points go one frame later, each by its own routine. These are started
+    // before the build so that they run first in that frame: the new points then count only
+    // living siblings for their index.
+    if (Engine::GameObject* parent = wavePoints.Get())
+        for (Engine::Transform* child : parent->transform().Children())
+            StartRoutine(DestroyNextFrame(&child->gameObject()));
+    StartRoutine(CreateWaves());
+}
+
+Engine::Routine WaterShapeController::DestroyNextFrame(Engine::Ref<Engine::GameObject> point) {
+    co_await Engine::NextFrame();
+    if (Engine::GameObject* go = point.Get()) Engine::Destroy(go);
+}
 
 Engine::Routine WaterShapeController::CreateWaves() {
-    if (Engine::GameObject* parent = wavePoints.Get())
-        for (Engine::Transform* child : parent->transform().Children()) Engine::Destroy(&child->gameObject());
     co_await Engine::NextFrame();  // the old spring points are gone after it
     SetWaves();
     co_await Engine::NextFrame();
@@ -117,11 +128,8 @@ void WaterShapeController::OnTriggerEnter2D(Engine::Collider2D& other) {
         Engine::GameObject* bubble = b.Get();
         if (!bubble || bubble->activeSelf()) continue;
         bubble->SetActive(true);
-        // Where the body meets the water: the point of its bounds nearest the water's centre.
-        Engine::Vec2 lo, hi;
-        other.Bounds(lo, hi);
-        Engine::Vec3 centre = transform().position();
-        Engine::Vec2 at{std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y)};
+        // Where the body meets the water: the point of its collider nearest the water's centre.
+        Engine::Vec2 at = other.ClosestPoint(transform().position().xy());
         bubble->transform().SetPosition(Engine::Vec3(at, 0));
         bubble->transform().SetRotation(Engine::Random::Range(0.0f, 360.0f));
         break;

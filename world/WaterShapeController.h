@@ -46,6 +46,7 @@ public:
 
 private:
     Engine::Routine CreateWaves();
+    Engine::Routine DestroyNextFrame(Engine::Ref<Engine::GameObject> point);
 };
 
 }  // namespace Vintrel

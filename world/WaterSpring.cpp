@@ -24,12 +24,13 @@ void WaterSpring::Fields(Engine::FieldVisitor& f) {
 }
 
 void WaterSpring::Init(Engine::SpriteShapeRenderer* ssc) {
+    // Its place among the living siblings: points of an old surface may still await removal.
     int index = 0;
-    if (Engine::Transform* parent = transform().parent()) {
-        const auto& siblings = parent->Children();
-        for (size_t k = 0; k < siblings.size(); ++k)
-            if (siblings[k] == &transform()) index = static_cast<int>(k);
-    }
+    if (Engine::Transform* parent = transform().parent())
+        for (Engine::Transform* sibling : parent->Children()) {
+            if (sibling == &transform()) break;
+            if (!sibling->gameObject().IsDestroying()) ++index;
+        }
     waveIndex = index + 1;
     spriteShapeController = ssc;
     velocity = 0;

@@ -6,7 +6,9 @@
 
 #include "engine/audio/AudioInternal.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/Console.h"
+#include "engine/platform/Trace.h"
 
 namespace Engine {
 namespace {
@@ -16,6 +18,15 @@ const Registrar<AudioSource> registrar("AudioSource");
 // OpenAL wants a pitch above 0; the top is OpenAL Soft's own limit.
 constexpr float MinPitch = 0.01f;
 constexpr float MaxPitch = 255.0f;
+
+/// One trace line per sound started, so a run's sounds can be read back.
+void TraceSound(const AudioSource& source, const AudioClip& clip, bool oneShot) {
+    if (!Trace::Active()) return;
+    Trace::Write("sound", Json{{"clip", clip.name()},
+                               {"source", source.gameObject().name},
+                               {"output", source.output() == AudioGroup::BGM ? "BGM" : "FX"},
+                               {"one_shot", oneShot}});
+}
 
 ALint State(unsigned id) {
     ALint state = AL_STOPPED;
@@ -125,6 +136,7 @@ void AudioSource::Play() {
     startTime = 0;
     alSourcePlay(main.id);
     if (paused) UnPause();
+    TraceSound(*this, *c, false);
 }
 
 void AudioSource::PlayOneShot(const std::string& name, float volumeScale) {
@@ -151,6 +163,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& shot, float volumeScale) {
     ApplyMix(v);
     alSourcePlay(v.id);
     oneShots.push_back(std::move(v));
+    TraceSound(*this, *shot, true);
 }
 
 void AudioSource::Stop() {

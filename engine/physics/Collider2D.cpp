@@ -233,6 +233,22 @@ float Collider2D::Distance(Vec2 point) const {
     return best;
 }
 
+Vec2 Collider2D::ClosestPoint(Vec2 point) const {
+    if (Fixtures().empty() || OverlapPoint(point)) return point;
+    float best = std::numeric_limits<float>::infinity();
+    Vec2 closest = point;
+    for (b2Fixture* f : Fixtures())
+        for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+            float d = 0;
+            Vec2 at = PointClosest(point, *f, child, d);
+            if (d < best) {
+                best = d;
+                closest = at;
+            }
+        }
+    return closest;
+}
+
 void Collider2D::Bounds(Vec2& min, Vec2& max) const {
     min = max = {};
     bool any = false;

@@ -70,6 +70,9 @@ public:
     bool OverlapPoint(Vec2 point) const;
     /// Shortest distance from a point to this collider (0 inside).
     float Distance(Vec2 point) const;
+    /// The point of this collider's surface nearest `point`; `point` itself when inside (or when
+    /// the collider is not built).
+    Vec2 ClosestPoint(Vec2 point) const;
     /// World bounds of the fixtures (both corners zero when not built).
     void Bounds(Vec2& min, Vec2& max) const;
 

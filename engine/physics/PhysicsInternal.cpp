@@ -32,6 +32,31 @@ float PointDistance(Vec2 point, const b2Fixture& fixture, int child) {
     return d > 0 ? d : 0;
 }
 
+Vec2 PointClosest(Vec2 point, const b2Fixture& fixture, int child, float& distance) {
+    b2CircleShape dot;
+    dot.m_radius = 0;
+    b2DistanceInput in;
+    in.proxyA.Set(&dot, 0);
+    in.proxyB.Set(fixture.GetShape(), child);
+    in.transformA.Set(ToB2(point), 0);
+    in.transformB = fixture.GetBody()->GetTransform();
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    Vec2 at = FromB2(out.pointB);
+    distance = out.distance;
+    if (fixture.GetShape()->GetType() == b2Shape::e_circle && out.distance > 0) {
+        // The circle's core is its centre: step out to its rim.
+        float r = fixture.GetShape()->m_radius;
+        Vec2 toPoint = point - at;
+        at = at + toPoint * (std::min(r, out.distance) / out.distance);
+        distance = out.distance - r;
+    }
+    return at;
+}
+
 b2Filter LayerFilter(int layer) {
     b2Filter f;
     f.categoryBits = static_cast<uint16>(std::clamp(layer, 0, Physics::LayerCount - 1));

@@ -32,6 +32,8 @@ Collider2D* ColliderOf(const b2Fixture* f);
 
 /// Distance from a point to one child of a fixture's shape (0 inside).
 float PointDistance(Vec2 point, const b2Fixture& fixture, int child);
+/// The point of the fixture's true surface nearest `point` and its distance from it.
+Vec2 PointClosest(Vec2 point, const b2Fixture& fixture, int child, float& distance);
 
 /// Where a collider sits in its body's frame, and its object's scale.
 struct ShapeFrame {

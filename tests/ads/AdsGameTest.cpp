@@ -116,25 +116,58 @@ TEST_F(AdsGameTest, RemoteValuesArrivingLaterOverwriteTheSharedRecordAgain) {
     EXPECT_EQ(failed, 1) << "the next request sees adverts off";
 }
 
-TEST_F(AdsGameTest, FlaggedSceneChangesShowAnInterstitialEverySecondTime) {
+TEST_F(AdsGameTest, TheFirstFlaggedSceneChangeShowsAnInterstitialAndAfterThatEverySecondOne) {
     ReturningPlayer(true);
     BootAndSettle();
     StepSeconds(4);  // the title scene is up
     GameManager& gm = *GameManager::i;
+    ASSERT_EQ(gm.AdData->InterstitialFrequency, 2) << "the table's pacing";
+    gm.LoadScene(gm.titleScene, true, 0, true);
+    StepSeconds(2.1);
+    EXPECT_TRUE(house->Presenting()) << "loaded within the loader's two seconds and shown";
+    EXPECT_EQ(house->LoadsOf(AdsType::Interstitial), 1);
+    StepSeconds(house->closeAfterSeconds);
+    house->CloseAdvert();
+    EXPECT_EQ(AdvertRecords("closed", "interstitial"), 1);
+
+    StepSeconds(12);
     gm.LoadScene(gm.titleScene, true, 0, true);
     StepSeconds(2.5);
-    EXPECT_FALSE(house->Presenting()) << "the first flagged change only readies an advert";
-    EXPECT_EQ(house->LoadsOf(AdsType::Interstitial), 1);
+    EXPECT_FALSE(house->Presenting()) << "the first request since the shown one only readies an advert";
+    EXPECT_EQ(house->LoadsOf(AdsType::Interstitial), 2);
     StepSeconds(10);
     gm.LoadScene(gm.titleScene, true, 0, true);
     StepSeconds(1.1);
     EXPECT_TRUE(house->Presenting()) << "the readied advert after one second of loader";
-    EXPECT_EQ(AdvertRecords("shown", "interstitial"), 1);
+    EXPECT_EQ(AdvertRecords("shown", "interstitial"), 2);
     StepSeconds(house->closeAfterSeconds);
     house->CloseAdvert();
-    EXPECT_EQ(AdvertRecords("closed", "interstitial"), 1);
     StepSeconds(4);
     EXPECT_EQ(ScenesLoaded().back(), "Title");
+}
+
+TEST_F(AdsGameTest, TheLoadingScreenSoundsWhenItComesUpForAnAdvertAndWhenItGoes) {
+    ReturningPlayer(true);
+    BootAndSettle();
+    StepSeconds(4);
+    auto loadingSounds = [this] {
+        int n = 0;
+        for (const Engine::Json& r : TraceOf("sound"))
+            if (r["clip"] == "loading") {
+                EXPECT_EQ(r["source"], "LoadingSound");
+                EXPECT_EQ(r["output"], "FX");
+                ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(loadingSounds(), 0) << "a plain scene change is silent";
+    GameManager& gm = *GameManager::i;
+    gm.LoadScene(gm.titleScene, true, 0, true);
+    StepFrames(1);
+    EXPECT_EQ(loadingSounds(), 1) << "the screen comes up for the advert moment";
+    gm.ShowLoading(false);
+    StepFrames(1);
+    EXPECT_EQ(loadingSounds(), 2) << "and goes";
 }
 
 TEST_F(AdsGameTest, TheGameManagersWrappersReachTheAdvertManager) {

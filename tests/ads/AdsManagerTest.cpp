@@ -203,10 +203,13 @@ TEST_F(AdsInterstitialTest, PacingFollowsTheFrequencyAndTheGapBetweenAdverts) {
     } cases[] = {
         // Every request: two scene changes in a row each show one.
         {1, 0, {{0, true}, {5, true}}},
-        // Every second request.
-        {2, 0, {{0, false}, {5, true}, {10, false}, {15, true}}},
+        // The first request, then every second one after a shown advert.
+        {2, 0, {{0, true}, {5, false}, {10, true}, {15, false}, {20, true}}},
+        {3, 0, {{0, true}, {5, false}, {10, false}, {15, true}}},
         // Every request, but 10 s apart at least.
         {1, 10, {{0, true}, {5, false}, {12, true}}},
+        // Both limits: the count and the gap must each be met.
+        {2, 20, {{0, true}, {5, false}, {10, false}, {25, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("frequency " + std::to_string(c.frequency) + " gap " + std::to_string(c.gap));
@@ -252,6 +255,20 @@ TEST_F(AdsInterstitialTest, TheShippedPacingShowsAtMostOneInterstitialEveryThree
     EXPECT_LE(shown.size(), 12u);
     for (size_t k = 1; k < shown.size(); ++k)
         EXPECT_GE(shown[k] - shown[k - 1], 180) << "adverts " << k << " and " << k + 1;
+}
+
+TEST_F(AdsInterstitialTest, UntilAnAdvertHasBeenShownNoRequestIsHeldBack) {
+    config.InterstitialFrequency = 3;
+    config.timeBTWInterstitials = 60;
+    Start();
+    house->noFillLoads = 3;  // the first request's load and both retries find nothing
+    house->loadSeconds = 0.2f;
+    ads->ShowInterstitialAd(false);
+    StepSeconds(2.1);
+    EXPECT_FALSE(house->Presenting());
+    ads->ShowInterstitialAd(false);  // the next flagged scene change tries again
+    StepSeconds(2.1);
+    EXPECT_TRUE(house->Presenting());
 }
 
 TEST_F(AdsInterstitialTest, AFailingInterstitialIsRetriedTwiceThenTheLoaderSimplyCloses) {

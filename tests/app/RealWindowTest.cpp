@@ -76,10 +76,11 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     ASSERT_LT(level1->x, 540);
     ASSERT_TRUE(ActiveInHierarchy("LevelSelect"));
 
-    // The real game starts with its own copy of the same returning player.
+    // The real game starts with its own copy of the same returning player, who has switched
+    // adverts off: the first level's start would otherwise show an interstitial over it.
     std::string real = dir.File("real");
     Engine::DataFolder::Set(real);
-    WriteReturningPlayer(1);
+    WriteReturningPlayer(1, 0, false);
     Engine::DataFolder::Set(dir.Path());
 
     // The swing: drag up and to the right, the way from the start hold to the next, and the free

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/Logger.h"
 #include "core/PersistentObject.h"
+#include "debug/DebugLogView.h"
 #include "debug/PerformanceGraph.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
@@ -178,6 +179,41 @@ TEST_F(DebugOverlayTest, TheOverlayOpenWithTheGraph) {
     EXPECT_LT(button.b, 110);
     Engine::Rgba8 panel = Pixel(10, Engine::Screen::DefaultHeight - 10);
     EXPECT_LT(panel.r + panel.g + panel.b, 200) << "the dark panel";
+}
+
+TEST_F(DebugOverlayTest, TheLogAreaScrollsBackThroughEveryRecordUnderAFinger) {
+    WriteReturningPlayer(0);
+    ASSERT_TRUE(BootInto("Title"));
+    PressKey("F3");
+    StepSeconds(0.5);
+    auto* view = Root().logRect.Get()->GetComponent<Vintrel::DebugLogView>();
+    ASSERT_NE(view, nullptr);
+    for (int k = 1; k <= 80; ++k) Vintrel::Logger::LogInfo("Test record " + std::to_string(k) + " of 80");
+    TestSupport::Pointer::Frame();
+    int lines = view->LineCount();
+    ASSERT_GE(lines, 80) << "the start-up records and all eighty";
+
+    // A finger drags the log down twice by 20 lines (window pixels: the canvas is 1080 units wide).
+    float scale = static_cast<float>(Engine::Screen::Width()) / 1080.0f;
+    std::optional<Engine::Vec2> at = Engine::EventSystem::LocateElement("LogRect");
+    ASSERT_TRUE(at);
+    Engine::Vec2 start = *at - Engine::Vec2{0, 150 * scale};
+    float step = view->LineHeight() * scale;
+    for (int drag = 0; drag < 2; ++drag) {
+        TestSupport::Pointer::Press(start);
+        for (int k = 1; k <= 20; ++k) TestSupport::Pointer::MoveTo(start + Engine::Vec2{0, k * step});
+        TestSupport::Pointer::Release(start + Engine::Vec2{0, 20 * step});
+    }
+    StepSeconds(0.2);
+    EXPECT_EQ(view->ScrollBack(), 40) << "well past the last 24 lines";
+    auto* text = Root().logRect.Get()->transform().Find("LogText")->gameObject().GetComponent<Engine::Text>();
+    int last = 80 - 40;
+    std::string wanted = "Test record " + std::to_string(last) + " of 80";
+    ASSERT_GE(text->text.size(), wanted.size());
+    EXPECT_EQ(text->text.substr(text->text.size() - wanted.size()), wanted) << "the bottom line is 40 back";
+    auto* position = Root().logRect.Get()->transform().Find("LogPosition")->gameObject().GetComponent<Engine::Text>();
+    EXPECT_EQ(position->text.substr(0, 6), "Lines ");
+    EXPECT_FALSE(Screenshot("debug-log-scrolled").empty());
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ void BadmintonGame::OpenMatch(Vintrel::Difficulty difficulty, const std::functio
     Vintrel::PlayerData player;
     player.Tutorial = false;
     player.UnlockedLevels = 1;
+    // The match's tests play without adverts: the first flagged scene change would show one.
+    player.AdsEnabled = false;
     if (prepare) prepare(player);
     ASSERT_TRUE(Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", player));
     if (howToPlaySeen) Engine::Prefs::SetInt(Vintrel::BadmintonManager::TutorialPref, 0);

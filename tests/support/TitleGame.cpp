@@ -45,9 +45,10 @@ void TitleGame::TearDown() {
     HeadlessGame::TearDown();
 }
 
-void TitleGame::WriteReturningPlayer(int unlockedLevels, int musicVolume) {
+void TitleGame::WriteReturningPlayer(int unlockedLevels, int musicVolume, bool adsEnabled) {
     Vintrel::PlayerData player;
     player.Tutorial = false;
+    player.AdsEnabled = adsEnabled;
     player.UnlockedLevels = unlockedLevels;
     player.MusicVolume = musicVolume;
     ASSERT_TRUE(Vintrel::SaveSystem::SaveData("/game_data", "playerData.mm", player));

@@ -29,7 +29,7 @@ protected:
     /// kept).
     void Restart();
     /// Writes the save of a player who has finished the tutorial (and `unlockedLevels`).
-    void WriteReturningPlayer(int unlockedLevels = 0, int musicVolume = 0);
+    void WriteReturningPlayer(int unlockedLevels = 0, int musicVolume = 0, bool adsEnabled = true);
     /// Boots the splash and runs until `scene` is active and the transition screen has gone.
     bool BootInto(const std::string& scene, double maxSeconds = 10);
     /// Runs frames until `scene` is the active scene (false after `maxSeconds`).

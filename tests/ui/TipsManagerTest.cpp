@@ -168,16 +168,27 @@ TEST_F(TipsManagerTest, AnOrdinaryTipAfterALoadingTipTakesOverAndEnds) {
     EXPECT_NEAR(t.hidden[0] - start, 0.5, 2 * Frame);
 }
 
-TEST_F(TipsManagerTest, ALoadingTipDuringASlideOutBringsTheBannerBack) {
+TEST_F(TipsManagerTest, ALoadingTipDuringASlideOutOnlyReplacesTheTextAndTheBannerStillGoes) {
     tips->ShowTip("Short tip.", false);  // 1 s
     StepSeconds(1.1, Dt);
-    ASSERT_GT(BannerY(), 0) << "on its way out";
+    float y = BannerY();
+    ASSERT_GT(y, 0) << "on its way out";
+    ASSERT_LT(y, Height());
+    double start = Now();
     tips->ShowTip("Loading", true);
+    EXPECT_EQ(Shown(), Wrapped("Loading")) << "the text changes in place";
+    EXPECT_TRUE(LoadingShown());
+    Loop().Frame(Dt);
+    EXPECT_GT(BannerY(), y) << "the slide out goes on, it does not turn back";
     Timeline t = Watch(3);
-    EXPECT_TRUE(t.hidden.empty());
+    EXPECT_TRUE(t.shown.empty()) << "no slide-in brings it back";
+    ASSERT_EQ(t.hidden.size(), 1u);
+    EXPECT_LT(t.hidden[0] - start, 0.2) << "gone when its slide out ends";
+    EXPECT_FALSE(LoadingShown()) << "the indicator goes with the banner";
+
+    tips->ShowTip("Next.", false);
     EXPECT_TRUE(BannerShown());
-    EXPECT_FLOAT_EQ(BannerY(), 0);
-    EXPECT_EQ(Shown(), Wrapped("Loading"));
+    EXPECT_FLOAT_EQ(BannerY(), Height()) << "a later tip slides in anew";
 }
 
 TEST_F(TipsManagerTest, ClearingDuringASlideHidesAtOnceForGood) {

@@ -125,6 +125,23 @@ TEST_F(RandomForcesTest, RemovingTheWindComponentLeavesTheAreaAsItWas) {
     EXPECT_EQ(effector->forceMagnitude, left);
 }
 
+TEST_F(RandomForcesTest, TheGustsStartOnceAtCreationAndReEnablingDoesNotStartThemAgain) {
+    Engine::GameObject* wind = MakeWind(11, 5, 1, 1);
+    auto* forces = wind->GetComponent<RandomForces>();
+    auto* effector = wind->GetComponent<Engine::AreaEffector2D>();
+    Engine::RoutineHandle started = forces->forceCoroutine;
+    ASSERT_TRUE(forces->IsRoutineRunning(started));
+    StepSeconds(0.5);
+    wind->SetActive(false);  // the routine ends with the deactivation
+    StepFrames(1);
+    effector->forceMagnitude = 1.25f;
+    wind->SetActive(true);
+    EXPECT_EQ(forces->forceCoroutine, started) << "no new routine";
+    EXPECT_FALSE(forces->IsRoutineRunning(forces->forceCoroutine));
+    EXPECT_TRUE(Record(wind, 5).empty()) << "no gust or calm after re-enabling";
+    EXPECT_EQ(effector->forceMagnitude, 1.25f);
+}
+
 TEST_F(RandomForcesTest, AGustPushesABodyInsideTheArea) {
     Engine::GameObject* wind = MakeWind(21, 4);
     float force = wind->GetComponent<Engine::AreaEffector2D>()->forceMagnitude;

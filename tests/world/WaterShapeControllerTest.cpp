@@ -108,6 +108,18 @@ TEST_F(WaterShapeControllerTest, ARebuildReplacesTheSpringPointsInsteadOfAddingM
     EXPECT_EQ(Spring(0)->waveIndex, 1);
 }
 
+TEST_F(WaterShapeControllerTest, TheOldSpringPointsStayForOneFrameOfARebuildAndTheNewOnesCountOnlyLivingSiblings) {
+    MakeWater(4);
+    std::vector<Engine::Ref<Vintrel::WaterSpring>> old = controller->springs;
+    controller->Start();
+    for (auto& s : old) EXPECT_FALSE(s->gameObject().IsDestroying()) << "not at once";
+    StepFrames(1);
+    for (auto& s : old) EXPECT_FALSE(s) << "gone after one frame";
+    ASSERT_EQ(controller->springs.size(), 6u) << "built in the frame they went";
+    for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Spring(k)->waveIndex, static_cast<int>(k) + 1);
+    EXPECT_EQ(WavePointCount(), 6u);
+}
+
 TEST_F(WaterShapeControllerTest, ADisplacedSpringPullsBackPassesItsHeightOnAndTheShapeFollows) {
     MakeWater(3);
     for (auto& s : controller->springs) s->velocity = 0;
@@ -148,10 +160,17 @@ TEST_F(WaterShapeControllerTest, EnteringTheWaterShowsABubbleFromThePoolAndOneSp
     Engine::GameObject* bubble = controller->bubbleParticlesPool[0].Get();
     Engine::AudioSource* source = controller->waterSource.Get();
     ASSERT_FALSE(bubble->activeSelf());
-    Ball({0.5f, 0.8f}, {0, -6});
-    StepFrames(5, 0.02f);
-    EXPECT_TRUE(bubble->activeSelf());
-    EXPECT_NEAR(bubble->transform().position().x, 0, 0.3f) << "where the body met the water";
+    Engine::Rigidbody2D* ball = Ball({0.5f, 0.8f}, {0, -6});
+    for (int i = 0; i < 10 && !bubble->activeSelf(); ++i) StepFrames(1, 0.02f);
+    ASSERT_TRUE(bubble->activeSelf());
+    // Where the body met the water: the point of its collider nearest the water's centre (on
+    // the ball's rim, towards the origin; a corner of its bounding box would lie off the rim).
+    Vec2 centre = ball->position(), at = bubble->transform().position().xy();
+    EXPECT_NEAR((at - centre).Length(), 0.2f, 1e-3f);
+    Vec2 towardsWater = (Vec2{0, 0} - centre).Normalized(), seen = (at - centre).Normalized();
+    EXPECT_NEAR(seen.x, towardsWater.x, 1e-3f);
+    EXPECT_NEAR(seen.y, towardsWater.y, 1e-3f);
+    StepFrames(4, 0.02f);
     EXPECT_TRUE(source->isPlaying());
     std::string first = source->clipName();
     EXPECT_TRUE(first == "splash1" || first == "splash2") << first;

@@ -32,7 +32,7 @@ const Sound Effects[] = {
     {"splash1", "audio/splash1.wav"},       {"splash2", "audio/splash2.wav"},
     {"splash3", "audio/splash3.wav"},       {"step1", "audio/step1.wav"},
     {"step2", "audio/step2.wav"},           {"step3", "audio/step3.wav"},
-    {"step4", "audio/step4.wav"},
+    {"step4", "audio/step4.wav"},           {"loading", "audio/loading.wav"},
 };
 const Sound Music[] = {{"titleMusic", "audio/titleMusic.ogg"}, {"levelMusic", "audio/levelMusic.ogg"}};
 

@@ -94,6 +94,31 @@ TEST_F(Collider2DTest, ShapesFollowTheirSizeOffsetAndScale) {
     EXPECT_NEAR(box->Distance({14, 0}), 2, 1e-3f);
 }
 
+TEST_F(Collider2DTest, ClosestPointLiesOnTheTrueSurfaceOrIsThePointItselfInside) {
+    Scene& s = NewScene();
+    auto* box = Make<BoxCollider2D>(s, "Box", {0, 0});
+    box->SetSize({2, 1});
+    auto* circle = Make<CircleCollider2D>(s, "Circle", {10, 0});
+    circle->SetRadius(0.5f);
+    Steps(1);
+    struct Case {
+        const Collider2D* collider;
+        Vec2 point, expected;
+    } cases[] = {
+        {box, {3, 0}, {1, 0}},              // beside a face
+        {box, {2, 2}, {1, 0.5f}},           // beyond a corner: the corner, not a face
+        {box, {0.3f, 0.2f}, {0.3f, 0.2f}},  // inside
+        {circle, {10, 3}, {10, 0.5f}},      // on the rim towards the point
+        {circle, {13, 4}, {10.3f, 0.4f}},
+        {circle, {10.1f, 0}, {10.1f, 0}},  // inside
+    };
+    for (const Case& c : cases) {
+        Vec2 at = c.collider->ClosestPoint(c.point);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-3f) << c.point.x << ", " << c.point.y;
+        EXPECT_NEAR(at.y, c.expected.y, 1e-3f) << c.point.x << ", " << c.point.y;
+    }
+}
+
 TEST_F(Collider2DTest, ADegenerateOutlineMakesNoFixtures) {
     Scene& s = NewScene();
     auto* line = Make<PolygonCollider2D>(s, "Line");
