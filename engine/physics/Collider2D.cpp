@@ -174,6 +174,7 @@ void Collider2D::SyncBeforeStep() {
     float r = t.rotation();
     if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
         ownBody->SetTransform({p.x, p.y}, r * Deg2Rad);
+        Record(*ownBody, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);
         syncedPosition = p;
         syncedRotation = r;
     }

@@ -105,7 +105,12 @@ void SendSide(const ContactEvent& e, bool sideA) {
 
 const bool resetHook = TestHooks::Add([] { PhysicsWorld::Get().Reset(); });
 
+PhysicsRecorder* recorder = nullptr;
+
 }  // namespace
+
+PhysicsRecorder* Recorder() { return recorder; }
+void SetRecorder(PhysicsRecorder* r) { recorder = r; }
 
 struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> world;
@@ -207,6 +212,7 @@ void PhysicsWorld::Step(float dt) {
     impl->EnsureGravity();
     impl->stepping = true;
     PreStep(dt);
+    if (recorder) recorder->BeforeStep(*impl->world);
     impl->world->Step(dt, VelocityIterations, PositionIterations);
     PostStep(dt);
     impl->stepping = false;
