@@ -47,12 +47,11 @@ bool CanReceive(const Component& c) {
 }
 
 /// The components told about a collider's contacts: its object's, and its body's object's.
-std::vector<ObjectId> Receivers(const Collider2D& collider) {
-    std::vector<ObjectId> ids;
+void Receivers(const Collider2D& collider, std::vector<ObjectId>& ids) {
+    ids.clear();
     for (auto& c : collider.gameObject().Components()) ids.push_back(c->Id());
     if (Rigidbody2D* rb = collider.attachedRigidbody(); rb && &rb->gameObject() != &collider.gameObject())
         for (auto& c : rb->gameObject().Components()) ids.push_back(c->Id());
-    return ids;
 }
 
 Collision2D MakeCollision(const ContactEvent& e, bool sideA, Collider2D& mine, Collider2D& theirs) {
@@ -76,12 +75,13 @@ Collision2D MakeCollision(const ContactEvent& e, bool sideA, Collider2D& mine, C
 }
 
 /// One side of a contact event: every live component of that collider's objects hears it.
-void SendSide(const ContactEvent& e, bool sideA) {
+void SendSide(const ContactEvent& e, bool sideA, std::vector<ObjectId>& receivers) {
     ObjectId self = sideA ? e.a : e.b;
     ObjectId other = sideA ? e.b : e.a;
     Collider2D* me = Resolve<Collider2D>(self);
     if (!me) return;
-    for (ObjectId id : Receivers(*me)) {
+    Receivers(*me, receivers);
+    for (ObjectId id : receivers) {
         auto* receiver = Resolve<Component>(id);
         if (!receiver || !CanReceive(*receiver)) continue;
         // Handlers may destroy or unload anything: look both colliders up again for each call.
@@ -125,6 +125,10 @@ struct PhysicsWorld::Impl {
     uint64_t steps = 0;
     uint64_t matrixVersion = 0;
     std::vector<ObjectId> bodies, colliders, joints, effectors;
+    // Kept between steps so a step allocates nothing.
+    std::vector<std::pair<int, Rigidbody2D*>> moving;
+    std::vector<ObjectId> jointsWalked, receivers;
+    std::vector<ContactEvent> batch;
 
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
@@ -241,14 +245,17 @@ void PhysicsWorld::PreStep(float dt) {
 
 void PhysicsWorld::PostStep(float dt) {
     // Parents before children, so a child's world pose is written after its parent moved.
-    std::vector<std::pair<int, Rigidbody2D*>> moving;
-    moving.reserve(impl->bodies.size());
+    auto& moving = impl->moving;
+    moving.clear();
     for (ObjectId id : impl->bodies)
         if (auto* rb = Resolve<Rigidbody2D>(id)) moving.push_back({rb->HierarchyDepth(), rb});
-    std::stable_sort(moving.begin(), moving.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // A stable insertion sort: the list is nearly always in order already, and it needs no buffer.
+    for (size_t i = 1; i < moving.size(); ++i)
+        for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k) std::swap(moving[k], moving[k - 1]);
     for (auto& [depth, rb] : moving) rb->PostStep();
     // Breaking disables a joint, which edits the list: walk a copy.
-    std::vector<ObjectId> joints = impl->joints;
+    auto& joints = impl->jointsWalked;
+    joints.assign(impl->joints.begin(), impl->joints.end());
     for (ObjectId id : joints)
         if (auto* j = Resolve<Joint2D>(id)) j->CheckBreak(1.0f / dt);
 }
@@ -262,15 +269,17 @@ void PhysicsWorld::DispatchContacts() {
         ~Done() { flag = false; }
     } done{impl->dispatching};
     std::vector<ContactEvent>& pending = impl->contacts.events;
+    std::vector<ContactEvent>& batch = impl->batch;
     while (!pending.empty()) {
-        std::vector<ContactEvent> batch;
-        batch.swap(pending);
+        batch.clear();
+        batch.swap(pending);  // the two buffers trade places and keep their room
         for (const ContactEvent& e : batch) {
             if (!Resolve<Collider2D>(e.a) || !Resolve<Collider2D>(e.b)) continue;
-            SendSide(e, true);
-            SendSide(e, false);
+            SendSide(e, true, impl->receivers);
+            SendSide(e, false, impl->receivers);
         }
     }
+    batch.clear();
 }
 
 uint64_t PhysicsWorld::StateHash() const { return HashBodies(*impl->world); }
