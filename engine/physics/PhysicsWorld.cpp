@@ -36,8 +36,17 @@ void AddId(std::vector<ObjectId>& list, ObjectId id) {
 
 void RemoveId(std::vector<ObjectId>& list, ObjectId id) { std::erase(list, id); }
 
-void DropStale(std::vector<ObjectId>& list) {
-    std::erase_if(list, [](ObjectId id) { return Object::Find(id) == nullptr; });
+/// The live components of a list, in order, dropping ids whose component is gone.
+template <class T>
+void ResolveAll(std::vector<ObjectId>& ids, std::vector<T*>& out) {
+    out.clear();
+    size_t kept = 0;
+    for (ObjectId id : ids)
+        if (auto* c = Resolve<T>(id)) {
+            ids[kept++] = id;
+            out.push_back(c);
+        }
+    ids.resize(kept);
 }
 
 /// Objects being deactivated or destroyed are not told about contacts they are leaving.
@@ -129,6 +138,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, Rigidbody2D*>> moving;
     std::vector<ObjectId> jointsWalked, receivers;
     std::vector<ContactEvent> batch;
+    std::vector<Collider2D*> liveColliders;
+    std::vector<Rigidbody2D*> liveBodies;
+    std::vector<Joint2D*> liveJoints;
+    std::vector<AreaEffector2D*> liveEffectors;
 
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
@@ -226,29 +239,27 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PreStep(float dt) {
     // Nothing here runs game code, so the lists cannot change under the loops.
-    DropStale(impl->colliders);
-    DropStale(impl->bodies);
-    DropStale(impl->joints);
-    DropStale(impl->effectors);
+    ResolveAll(impl->colliders, impl->liveColliders);
+    ResolveAll(impl->bodies, impl->liveBodies);
+    ResolveAll(impl->joints, impl->liveJoints);
+    ResolveAll(impl->effectors, impl->liveEffectors);
     uint64_t matrix = Physics::MatrixVersion();
     bool refilter = matrix != impl->matrixVersion;
     impl->matrixVersion = matrix;
-    for (ObjectId id : impl->colliders) {
-        Collider2D* c = Resolve<Collider2D>(id);
+    for (Collider2D* c : impl->liveColliders) {
         if (refilter) c->Refilter();
         c->SyncBeforeStep();
     }
-    for (ObjectId id : impl->bodies) Resolve<Rigidbody2D>(id)->PreStep(dt);
-    for (ObjectId id : impl->joints) Resolve<Joint2D>(id)->PreStep();
-    for (ObjectId id : impl->effectors) Resolve<AreaEffector2D>(id)->ApplyForces();
+    for (Rigidbody2D* rb : impl->liveBodies) rb->PreStep(dt);
+    for (Joint2D* j : impl->liveJoints) j->PreStep();
+    for (AreaEffector2D* e : impl->liveEffectors) e->ApplyForces();
 }
 
 void PhysicsWorld::PostStep(float dt) {
     // Parents before children, so a child's world pose is written after its parent moved.
     auto& moving = impl->moving;
     moving.clear();
-    for (ObjectId id : impl->bodies)
-        if (auto* rb = Resolve<Rigidbody2D>(id)) moving.push_back({rb->HierarchyDepth(), rb});
+    for (Rigidbody2D* rb : impl->liveBodies) moving.push_back({rb->HierarchyDepth(), rb});
     // A stable insertion sort: the list is nearly always in order already, and it needs no buffer.
     for (size_t i = 1; i < moving.size(); ++i)
         for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k) std::swap(moving[k], moving[k - 1]);

@@ -333,9 +333,9 @@ int Rigidbody2D::HierarchyDepth() const {
 void Rigidbody2D::PreStep(float dt) {
     b2Body* b = Body();
     if (!b) return;
-    Transform& t = transform();
-    Vec3 p = t.position();
-    float r = t.rotation();
+    const Transform::WorldPose& pose = transform().World();
+    Vec3 p = pose.position;
+    float r = pose.rotation;
     if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
         // Code moved the transform: the body jumps there.
         b->SetTransform({p.x, p.y}, r * Deg2Rad);
@@ -393,11 +393,12 @@ void Rigidbody2D::PostStep() {
     float angle = b->GetAngle();
     if (p == bodyPosition && angle == bodyAngle) return;  // resting or asleep: nothing to write
     Transform& t = transform();
-    t.SetPosition(Vec3(p, t.position().z));
+    t.SetPosition(Vec3(p, t.World().position.z));
     t.SetRotation(angle * Rad2Deg);
     // Remember what the transform reads back, so only real changes by code count as moves.
-    syncedPosition = t.position();
-    syncedRotation = t.rotation();
+    const Transform::WorldPose& now = t.World();
+    syncedPosition = now.position;
+    syncedRotation = now.rotation;
     bodyPosition = p;
     bodyAngle = angle;
 }
