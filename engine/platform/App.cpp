@@ -234,7 +234,7 @@ int App::Run(const std::function<bool()>& boot) {
         float realDt = options.frameDt;
         if (!options.headless) {
             Uint64 now = SDL_GetPerformanceCounter();
-            realDt = static_cast<float>(static_cast<double>(now - last) / freq);
+            if (!options.fixedFrameTime) realDt = static_cast<float>(static_cast<double>(now - last) / freq);
             last = now;
         }
         if (script) script->Update(clock.RealTimeSinceStart() + realDt);
