@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
                      "cragline: no display found; run headless instead: build/cragline --headless --seconds 10\n");
         return 1;
     }
+    // A stored solution replays on the frames it was found on, in a window as headless.
+    if (options->gameOptions.count("autoplay")) options->fixedFrameTime = true;
     Engine::App app(*options);
     return app.Run([&] {
         // "--solve N": the level bot searches and stores solutions instead of playing.

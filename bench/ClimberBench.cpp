@@ -1,17 +1,22 @@
-// One physics step of the climbing test scene with the climber swinging: through the engine (the
-// climber's per-step work, limb springs, transform sync and contact dispatch included), and the
-// same bodies and joints (the scene file plus the climber's template, hanging on the same hold)
-// stepped by Box2D alone with the same swing force.
+// One physics step of the climbing test scene with the climber swinging, a fixed number of steps
+// from the same start: through the engine (a whole frame: the climber's per-step work, limb
+// springs, transform sync and contact dispatch; the physics step is reported apart from the rest),
+// and the same bodies and joints (the scene file plus the climber's template, hanging on the same
+// hold) stepped by Box2D alone, given exactly the forces, torques and velocities the engine run
+// applied to each body in each step, whatever the climber's code computes.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "Allocations.h"
 #include "BenchSupport.h"
+#include "PhysicsReplay.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -39,32 +44,54 @@ Engine::Vec2 Finger(Engine::Vec2 press, int i) {
     return press + Engine::Vec2{std::cos(a), std::sin(a)} * 2.2f;
 }
 
-void BM_ClimberStep_Engine(benchmark::State& state) {
-    BenchSupport::ResetEngine();
-    if (!Engine::Scenes().LoadScene(SceneName)) {
-        state.SkipWithError("the climbing scene did not load");
-        return;
+constexpr int Steps = 3000;
+
+/// The engine's run: the climber hangs and settles, the finger presses and holds until the swing
+/// starts, then drags round a slow circle, one physics step a frame.
+class ClimberRun {
+public:
+    bool Begin() {
+        BenchSupport::ResetEngine();
+        if (!Engine::Scenes().LoadScene(SceneName)) return false;
+        for (int k = 0; k < 50; ++k) Engine::Loop().Frame(Step);  // hang and settle
+        cam = Engine::Camera::main();
+        Engine::Input::NewFrame();
+        Engine::Input::PointerDown(cam->WorldToScreenPoint(press));
+        Engine::Loop().Frame(Step);
+        for (int k = 0; k < 20; ++k) Engine::Loop().Frame(Step);  // past the hold time: the swing starts
+        return true;
     }
-    for (int i = 0; i < 50; ++i) Engine::Loop().Frame(Step);  // hang and settle
-    Engine::Camera* cam = Engine::Camera::main();
-    Engine::Vec2 press{0, -1};
-    Engine::Input::NewFrame();
-    Engine::Input::PointerDown(cam->WorldToScreenPoint(press));
-    Engine::Loop().Frame(Step);
-    for (int i = 0; i < 20; ++i) Engine::Loop().Frame(Step);  // past the hold time: the swing starts
-    int i = 0;
-    for (auto _ : state) {
+    void Frame() {
         Engine::Input::NewFrame();
         if (++i % 10 == 0) Engine::Input::PointerMove(cam->WorldToScreenPoint(Finger(press, i)));
         Engine::Loop().Frame(Step);  // one frame of one physics step
     }
+
+private:
+    Engine::Camera* cam = nullptr;
+    Engine::Vec2 press{0, -1};
+    int i = 0;
+};
+
+void BM_ClimberStep_Engine(benchmark::State& state) {
+    ClimberRun run;
+    if (!run.Begin()) {
+        state.SkipWithError("the climbing scene did not load");
+        return;
+    }
+    BenchSupport::PhysicsTimer physics;
+    BenchSupport::AllocationCount allocations;
+    auto began = std::chrono::steady_clock::now();
+    for (auto _ : state) run.Frame();
+    double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    BenchSupport::ReportFrameSplit(state, physics.Seconds(), total, allocations.Count());
     auto* setup = Engine::Scenes().GetActiveScene()->Find("Setup")->GetComponent<Vintrel::ClimbTestSetup>();
     state.counters["bodies"] = Engine::PhysicsWorld::Get().BodyCount();
     state.counters["joints"] = Engine::PhysicsWorld::Get().JointCount();
     state.counters["dragging"] = setup->player && setup->player->isDragging ? 1 : 0;
     BenchSupport::ResetEngine();
 }
-BENCHMARK(BM_ClimberStep_Engine);
+BENCHMARK(BM_ClimberStep_Engine)->Iterations(Steps);
 
 /// Rewrites the template's own references ("/Torso") as paths from the scene's root.
 void Reroot(Engine::Json& node, const std::string& root) {
@@ -106,19 +133,19 @@ std::optional<Engine::Json> ClimbSceneWithClimber(Engine::Vec2& rightHandStart) 
     return *scene;
 }
 
-b2Body* NearestBody(b2World& world, Engine::Vec2 p) {
-    b2Body* best = nullptr;
-    float bestD = std::numeric_limits<float>::max();
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_dynamicBody) continue;
-        float d = (b->GetPosition() - b2Vec2(p.x, p.y)).LengthSquared();
-        if (d < bestD) bestD = d, best = b;
-    }
-    return best;
-}
-
 void BM_ClimberStep_Box2D(benchmark::State& state) {
+    // The engine's run first, recorded: what each step did to each body.
+    BenchSupport::StepRecording recording;
+    ClimberRun run;
+    if (!run.Begin()) {
+        state.SkipWithError("the climbing scene did not load");
+        return;
+    }
+    size_t warmup = static_cast<size_t>(Engine::PhysicsWorld::Get().StepCount());
+    for (int k = 0; k < Steps; ++k) run.Frame();
+    recording.Finish(Engine::PhysicsWorld::Get().B2());
     BenchSupport::ResetEngine();
+
     Engine::Vec2 rightArm{};
     auto file = ClimbSceneWithClimber(rightArm);
     auto scene = file ? Engine::Box2DScene::FromFile(*file) : nullptr;
@@ -126,20 +153,20 @@ void BM_ClimberStep_Box2D(benchmark::State& state) {
         state.SkipWithError("the climbing scene and climber did not build");
         return;
     }
-    b2Body* arm = NearestBody(scene->B2(), rightArm);
-    for (int i = 0; i < 50; ++i) scene->Step(Step);
-    // The swing: the climber's full-drag force on its free hand, turning with the finger.
-    const float force = 12.0f * 5.0f;
-    int i = 0;
+    BenchSupport::StepReplay replay(recording, scene->B2());
+    size_t k = 0;
+    for (; k < warmup; ++k) {
+        replay.Apply(k);
+        scene->Step(Step);
+    }
     for (auto _ : state) {
-        Engine::Vec2 dir = (Finger({0, 0}, ++i)).Normalized();
-        b2Vec2 hand = arm->GetWorldPoint(b2Vec2(0.5f, 0));
-        arm->ApplyForce(b2Vec2(dir.x * force, dir.y * force), hand, true);
+        replay.Apply(k++);
         scene->Step(Step);
     }
     state.counters["bodies"] = scene->BodyCount();
     state.counters["joints"] = scene->JointCount();
+    replay.Report(state);
 }
-BENCHMARK(BM_ClimberStep_Box2D);
+BENCHMARK(BM_ClimberStep_Box2D)->Iterations(Steps);
 
 }  // namespace

@@ -21,8 +21,9 @@ void VideoPlayerHandler::Init() {
     if (i) return;
     i = this;
     if (!videoPlayer) return;
+    // Only the file is named here: the tutorial prepares it when it is first shown, so opening
+    // the video (and loading its decoder) stays off the splash.
     videoPlayer->SetUrl(streamingAssetsPath + "/Tutorial.mp4");
-    videoPlayer->Prepare();
 }
 
 void VideoPlayerHandler::OnDestroy() {

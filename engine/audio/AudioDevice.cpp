@@ -43,10 +43,12 @@ struct State {
     bool poolFullLogged = false;
     bool hooked = false;  // exit handler, frame system and mixer subscription in place
     std::vector<ALuint> freeSources;
+    std::vector<ALuint> inUse;
     int sourcesInUse = 0;
     std::vector<ALuint> buffers;
     std::vector<AudioSource*> sources;
     std::vector<float> scratch;
+    std::vector<AudioSource*> calling;  // ForEachSource's copy, kept to spare an allocation a frame
     Connection mixerChanged;
     AudioSystem system;
 };
@@ -67,9 +69,23 @@ RenderSamples RenderFunction() {
 }
 
 void ForEachSource(void (*call)(AudioSource&)) {
-    auto snapshot = S().sources;  // a call may unregister
+    // A call may unregister sources, or (through the mixer) come back here.
+    std::vector<AudioSource*> snapshot;
+    snapshot.swap(S().calling);
+    snapshot.assign(S().sources.begin(), S().sources.end());
     for (AudioSource* s : snapshot)
         if (std::find(S().sources.begin(), S().sources.end(), s) != S().sources.end()) call(*s);
+    if (S().calling.capacity() < snapshot.capacity()) S().calling.swap(snapshot);
+}
+
+/// True while some voice plays: with none, mixing would only make silence.
+bool AnyPlaying() {
+    for (ALuint id : S().inUse) {
+        ALint state = 0;
+        alGetSourcei(id, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
 }
 
 void Hook() {
@@ -154,6 +170,7 @@ void AudioSystem::AfterLateUpdate() {
         auto frames = static_cast<long>(std::floor(s.owedFrames));
         s.owedFrames -= static_cast<double>(frames);
         s.scratch.resize(2 * RenderChunkFrames);
+        if (!AnyPlaying()) frames = 0;
         while (frames > 0) {
             int n = static_cast<int>(std::min<long>(frames, RenderChunkFrames));
             Mix(s.scratch.data(), n);
@@ -217,6 +234,7 @@ void Close() {
     if (!s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
     if (!s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
     s.freeSources.clear();
+    s.inUse.clear();
     s.buffers.clear();
     s.sourcesInUse = 0;
     alcMakeContextCurrent(nullptr);
@@ -270,6 +288,7 @@ unsigned AcquireSource() {
         return 0;
     }
     ++s.sourcesInUse;
+    s.inUse.push_back(id);
     alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(id, AL_POSITION, 0, 0, 0);
     alSourcef(id, AL_ROLLOFF_FACTOR, 0);
@@ -286,6 +305,7 @@ void ReleaseSource(unsigned id) {
     alSourceStop(id);
     alSourcei(id, AL_BUFFER, 0);
     s.freeSources.push_back(id);
+    std::erase(s.inUse, id);
     --s.sourcesInUse;
 }
 

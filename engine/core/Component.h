@@ -4,6 +4,7 @@
 ///   LateUpdate -> OnDisable -> OnDestroy
 /// and contact callbacks. A component owns its timed routines; deactivating its object stops them.
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
@@ -15,6 +16,14 @@ class GameObject;
 class Transform;
 struct Collision2D;
 class Collider2D;
+
+/// Per-frame callbacks a component type overrides; the frame loop calls only those.
+enum ComponentCallback : unsigned char {
+    CallsUpdate = 1,
+    CallsFixedUpdate = 2,
+    CallsLateUpdate = 4,
+    CallsAll = 7,
+};
 
 class Component : public Object {
 public:
@@ -58,6 +67,10 @@ public:
     bool IsRoutineRunning(RoutineHandle handle) const { return routines.IsRunning(handle); }
     RoutineRunner& Routines() { return routines; }
 
+    // --- Engine-internal ---
+    unsigned char Callbacks() const { return callbacks; }
+    void SetCallbacks(unsigned char mask) { callbacks = mask; }
+
 private:
     friend class GameObject;
     friend class SceneManager;
@@ -67,7 +80,31 @@ private:
     bool awoken = false;
     bool started = false;
     bool live = false;  // OnEnable called and OnDisable not yet
+    unsigned char callbacks = CallsAll;  // until the type is known, assume all
     RoutineRunner routines;
 };
+
+namespace Detail {
+// An override shows as a member pointer of a class other than Component. One that cannot be
+// named from here (declared private) counts as an override: calling it is the safe side.
+#define CRAGLINE_OVERRIDES(Name)                                                                  \
+    template <class T, class = void>                                                            \
+    struct Overrides##Name : std::true_type {};                                                 \
+    template <class T>                                                                          \
+    struct Overrides##Name<T, std::void_t<decltype(&T::Name)>>                                  \
+        : std::bool_constant<!std::is_same_v<decltype(&T::Name), void (Component::*)()>> {};
+CRAGLINE_OVERRIDES(Update)
+CRAGLINE_OVERRIDES(FixedUpdate)
+CRAGLINE_OVERRIDES(LateUpdate)
+#undef CRAGLINE_OVERRIDES
+}  // namespace Detail
+
+/// The per-frame callbacks type T overrides.
+template <class T>
+constexpr unsigned char CallbacksOf() {
+    return (Detail::OverridesUpdate<T>::value ? CallsUpdate : 0) |
+           (Detail::OverridesFixedUpdate<T>::value ? CallsFixedUpdate : 0) |
+           (Detail::OverridesLateUpdate<T>::value ? CallsLateUpdate : 0);
+}
 
 }  // namespace Engine

@@ -24,7 +24,11 @@ std::vector<std::string> Names();
 template <class T>
 struct Registrar {
     explicit Registrar(const char* name) {
-        ComponentRegistry::Register(name, typeid(T), [] { return std::make_unique<T>(); });
+        ComponentRegistry::Register(name, typeid(T), [] {
+            auto c = std::make_unique<T>();
+            c->SetCallbacks(CallbacksOf<T>());
+            return c;
+        });
     }
 };
 

@@ -11,8 +11,13 @@ namespace Engine {
 namespace Lifecycle {
 namespace {
 int depth = 0;
-}
+unsigned long long version = 1;
+bool startsPending = false;
+}  // namespace
 bool Suspended() { return depth > 0; }
+unsigned long long Version() { return version; }
+void Changed() { ++version; }
+bool& StartsPending() { return startsPending; }
 Suspend::Suspend() { ++depth; }
 Suspend::~Suspend() { --depth; }
 }  // namespace Lifecycle
@@ -71,21 +76,26 @@ void GameObject::RefreshComponent(Component& c, bool objectActive) {
     if (Lifecycle::Suspended() || c.IsDestroying() || dynamic_cast<Transform*>(&c)) return;
     if (objectActive && !c.awoken) {
         c.awoken = true;
+        Lifecycle::Changed();
         c.Awake();
         objectActive = activeInHierarchy();  // Awake may switch its own object off
     }
     bool should = objectActive && c.enabledSelf && !destroying && !c.IsDestroying();
     if (should && !c.live) {
         c.live = true;
+        Lifecycle::Changed();
+        if (!c.started) Lifecycle::StartsPending() = true;
         c.OnEnable();
     } else if (!should && c.live) {
         c.live = false;
+        Lifecycle::Changed();
         c.OnDisable();
     }
     if (!objectActive || destroying) c.routines.StopAll();
 }
 
 void GameObject::RefreshLifecycle() {
+    Lifecycle::Changed();  // the object's active flags changed: so did the components on active objects
     // Index loops: handlers may add components or children. The active flag is read for each
     // component, since an earlier one's Awake or OnEnable may have switched the object off.
     for (size_t i = 0; i < components.size(); ++i) RefreshComponent(*components[i], activeInHierarchy());

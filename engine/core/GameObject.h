@@ -36,6 +36,7 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->SetCallbacks(CallbacksOf<T>());
         T* raw = c.get();
         Attach(std::move(c));
         return raw;

@@ -5,6 +5,13 @@ namespace Engine::Lifecycle {
 
 bool Suspended();
 
+/// Bumped whenever the set or the order of running components may have changed (the frame loop
+/// rebuilds its lists of components to call only then).
+unsigned long long Version();
+void Changed();
+/// Set when a component started running and has not had its Start yet.
+bool& StartsPending();
+
 class Suspend {
 public:
     Suspend();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Lifecycle.h"
+
 namespace Engine {
 
 Scene::~Scene() {
@@ -71,6 +73,7 @@ void Scene::Adopt(Scene& from, GameObject* root) {
         objects.push_back(std::move(*it));
         from.objects.erase(it);
     }
+    Lifecycle::Changed();  // the order of calls follows the objects' order
 }
 
 void Scene::EraseDestroyed() {
@@ -79,6 +82,7 @@ void Scene::EraseDestroyed() {
     for (auto& o : objects)
         if (o->IsDestroying()) dead.push_back(std::move(o));
     std::erase_if(objects, [](auto& p) { return !p; });
+    if (!dead.empty()) Lifecycle::Changed();
     for (auto& o : dead) {
         for (auto& c : o->components) c->Routines().StopAll();
     }

@@ -49,6 +49,7 @@ Scene& SceneManager::CreateEmptyScene(const std::string& name) {
     Scene* old = active.get();
     UnloadScene(*active);
     active = std::make_unique<Scene>(name, BuildIndex(name));
+    Lifecycle::Changed();
     (void)old;
     return *active;
 }
@@ -118,6 +119,7 @@ bool SceneManager::Activate(const std::string& name, const void* parsedFile) {
     UnloadScene(*active);
     std::unique_ptr<Scene> old = std::move(active);
     active = std::move(scene);
+    Lifecycle::Changed();
     Trace::Write("scene", Json{{"name", name}});
     for (GameObject* root : active->RootObjects()) root->RefreshLifecycle();
     sceneLoaded.Emit(active.get(), LoadSceneMode::Single);
@@ -139,6 +141,7 @@ void SceneManager::MarkDestroyed(GameObject* go) {
     if (!go || go->destroying) return;
     go->destroying = true;
     destroyPending = true;
+    Lifecycle::Changed();
     for (Transform* c : go->transform().Children()) MarkDestroyed(&c->gameObject());
 }
 
@@ -155,6 +158,7 @@ void SceneManager::Destroy(Component* c) {
     if (!c || dynamic_cast<Transform*>(c)) return;  // a transform goes with its object
     c->destroying = true;
     destroyPending = true;
+    Lifecycle::Changed();
 }
 
 void SceneManager::FlushDestroys() {
@@ -185,6 +189,7 @@ void SceneManager::FlushDestroys() {
         }
         if (!any) break;
     }
+    Lifecycle::Changed();
     for (Scene* s : LoadedScenes()) {
         for (auto& o : s->objects)
             std::erase_if(o->components, [](auto& c) { return c->destroying && !dynamic_cast<Transform*>(c.get()); });
@@ -219,6 +224,7 @@ void SceneManager::Reset() {
     UnloadScene(*active);
     UnloadScene(*persistent);
     active = std::make_unique<Scene>("Empty");
+    Lifecycle::Changed();
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -81,23 +82,55 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
+namespace {
+unsigned long long lastStamp = 0;
+
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // bit for bit: -0 and NaN count as changes
+}
+}  // namespace
+
+const Transform::WorldPose& Transform::World() const {
+    // The same arithmetic as composing the parent's pose each time, so results do not move.
+    const WorldPose* parentPose = parentTransform ? &parentTransform->World() : nullptr;
+    Cache& c = cache;
+    if (c.stamp != 0 && c.parent == parentTransform &&
+        (!parentTransform || c.parentStamp == parentTransform->cache.stamp) && Same(c.localPosition, localPosition) &&
+        Same(c.localRotation, localRotation) && Same(c.localScale, localScale))
+        return c.pose;
+    c.localPosition = localPosition;
+    c.localRotation = localRotation;
+    c.localScale = localScale;
+    c.parent = parentTransform;
+    if (!parentPose) {
+        c.parentStamp = 0;
+        c.pose = {localPosition, localRotation, localScale};
+    } else {
+        const WorldPose& p = *parentPose;
+        c.parentStamp = parentTransform->cache.stamp;
+        Vec2 at = p.position.xy() + Rotate({localPosition.x * p.scale.x, localPosition.y * p.scale.y}, p.rotation);
+        c.pose.position = {at.x, at.y, p.position.z + localPosition.z};
+        c.pose.rotation = p.rotation + localRotation;
+        c.pose.scale = {p.scale.x * localScale.x, p.scale.y * localScale.y, p.scale.z * localScale.z};
+    }
+    c.stamp = ++lastStamp;
+    return c.pose;
+}
+
 Vec2 Transform::TransformPoint(Vec2 local) const {
-    Vec3 s = lossyScale();
-    Vec3 p = position();
-    return p.xy() + Rotate({local.x * s.x, local.y * s.y}, rotation());
+    const WorldPose& w = World();
+    return w.position.xy() + Rotate({local.x * w.scale.x, local.y * w.scale.y}, w.rotation);
 }
 
 Vec2 Transform::InverseTransformPoint(Vec2 world) const {
-    Vec3 s = lossyScale();
-    Vec2 d = Rotate(world - position().xy(), -rotation());
+    const WorldPose& w = World();
+    Vec3 s = w.scale;
+    Vec2 d = Rotate(world - w.position.xy(), -w.rotation);
     return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0};
 }
 
-Vec3 Transform::position() const {
-    if (!parentTransform) return localPosition;
-    Vec2 p = parentTransform->TransformPoint(localPosition.xy());
-    return {p.x, p.y, parentTransform->position().z + localPosition.z};
-}
+Vec3 Transform::position() const { return World().position; }
 
 void Transform::SetPosition(Vec3 world) {
     if (!parentTransform) {
@@ -105,21 +138,15 @@ void Transform::SetPosition(Vec3 world) {
         return;
     }
     Vec2 l = parentTransform->InverseTransformPoint(world.xy());
-    localPosition = {l.x, l.y, world.z - parentTransform->position().z};
+    localPosition = {l.x, l.y, world.z - parentTransform->World().position.z};
 }
 
-float Transform::rotation() const {
-    return parentTransform ? parentTransform->rotation() + localRotation : localRotation;
-}
+float Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(float worldDegrees) {
-    localRotation = parentTransform ? worldDegrees - parentTransform->rotation() : worldDegrees;
+    localRotation = parentTransform ? worldDegrees - parentTransform->World().rotation : worldDegrees;
 }
 
-Vec3 Transform::lossyScale() const {
-    if (!parentTransform) return localScale;
-    Vec3 p = parentTransform->lossyScale();
-    return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
-}
+Vec3 Transform::lossyScale() const { return World().scale; }
 
 }  // namespace Engine

@@ -39,14 +39,33 @@ public:
 
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
-    Vec2 TransformDirection(Vec2 local) const { return Rotate(local, rotation()); }
+    Vec2 TransformDirection(Vec2 local) const { return Rotate(local, World().rotation); }
     Vec2 right() const { return TransformDirection({1, 0}); }
     Vec2 up() const { return TransformDirection({0, 1}); }
+
+    /// The world pose, worked out once and kept until this transform's local values or an
+    /// ancestor's change (the local fields are public, so the check compares them).
+    struct WorldPose {
+        Vec3 position{};
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    const WorldPose& World() const;
 
 private:
     friend class GameObject;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    struct Cache {
+        Vec3 localPosition{};
+        float localRotation = 0;
+        Vec3 localScale{};
+        const Transform* parent = nullptr;
+        unsigned long long parentStamp = 0;
+        unsigned long long stamp = 0;  // 0: never worked out
+        WorldPose pose;
+    };
+    mutable Cache cache;
 };
 
 }  // namespace Engine

@@ -53,10 +53,13 @@ void AreaEffector2D::ApplyForces() {
         b2Vec2 force = magnitude * direction;
         if (drag > 0) force -= drag * body->GetMass() * body->GetLinearVelocity();
         body->ApplyForceToCenter(force, true);
+        Record(*body, BodyPush::Kind::Force, force.x, force.y);
         if (angularDrag > 0) {
             float inertia =
                 body->GetInertia() - body->GetMass() * b2Dot(body->GetLocalCenter(), body->GetLocalCenter());
-            body->ApplyTorque(-angularDrag * inertia * body->GetAngularVelocity(), true);
+            float torque = -angularDrag * inertia * body->GetAngularVelocity();
+            body->ApplyTorque(torque, true);
+            Record(*body, BodyPush::Kind::Torque, torque);
         }
     }
 }

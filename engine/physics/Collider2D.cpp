@@ -23,9 +23,18 @@ ShapeFrame FrameOn(const Transform& collider, const Transform* body) {
         frame.scale = collider.lossyScale().xy();
         return frame;
     }
-    std::vector<const Transform*> chain;
+    // The links between the two, nearest the collider first; deep chains are rare.
+    const Transform* inline_[16];
+    std::vector<const Transform*> deep;
+    size_t count = 0;
     const Transform* t = &collider;
-    for (; t && t != body; t = t->parent()) chain.push_back(t);
+    for (; t && t != body; t = t->parent()) {
+        if (count < std::size(inline_))
+            inline_[count] = t;
+        else
+            deep.push_back(t);
+        ++count;
+    }
     if (!t) {  // not below the body: fall back to world poses
         frame.position = Rotate(collider.position().xy() - body->position().xy(), -body->rotation());
         frame.rotation = collider.rotation() - body->rotation();
@@ -33,8 +42,8 @@ ShapeFrame FrameOn(const Transform& collider, const Transform* body) {
         return frame;
     }
     Vec2 scale = body->lossyScale().xy();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform& x = **it;
+    for (size_t i = count; i-- > 0;) {
+        const Transform& x = i < std::size(inline_) ? *inline_[i] : *deep[i - std::size(inline_)];
         frame.position += Rotate({x.localPosition.x * scale.x, x.localPosition.y * scale.y}, frame.rotation);
         frame.rotation += x.localRotation;
         scale = {scale.x * x.localScale.x, scale.y * x.localScale.y};
@@ -174,6 +183,7 @@ void Collider2D::SyncBeforeStep() {
     float r = t.rotation();
     if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
         ownBody->SetTransform({p.x, p.y}, r * Deg2Rad);
+        Record(*ownBody, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);
         syncedPosition = p;
         syncedRotation = r;
     }

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsRecorder.h"
 
 namespace Engine::PhysicsInternal {
 
@@ -29,6 +30,11 @@ inline ObjectId Unpack(uintptr_t bits) {
 inline ObjectId ColliderIdOf(const b2Fixture* f) { return Unpack(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 /// The live collider a fixture belongs to, or null.
 Collider2D* ColliderOf(const b2Fixture* f);
+
+/// Tells the recorder, when one listens, what was just done to a body.
+inline void Record(const b2Body& body, BodyPush::Kind kind, float x, float y = 0, float px = 0, float py = 0) {
+    if (PhysicsRecorder* r = Recorder()) r->Push({&body, kind, x, y, px, py});
+}
 
 /// Distance from a point to one child of a fixture's shape (0 inside).
 float PointDistance(Vec2 point, const b2Fixture& fixture, int child);

@@ -36,8 +36,17 @@ void AddId(std::vector<ObjectId>& list, ObjectId id) {
 
 void RemoveId(std::vector<ObjectId>& list, ObjectId id) { std::erase(list, id); }
 
-void DropStale(std::vector<ObjectId>& list) {
-    std::erase_if(list, [](ObjectId id) { return Object::Find(id) == nullptr; });
+/// The live components of a list, in order, dropping ids whose component is gone.
+template <class T>
+void ResolveAll(std::vector<ObjectId>& ids, std::vector<T*>& out) {
+    out.clear();
+    size_t kept = 0;
+    for (ObjectId id : ids)
+        if (auto* c = Resolve<T>(id)) {
+            ids[kept++] = id;
+            out.push_back(c);
+        }
+    ids.resize(kept);
 }
 
 /// Objects being deactivated or destroyed are not told about contacts they are leaving.
@@ -47,12 +56,11 @@ bool CanReceive(const Component& c) {
 }
 
 /// The components told about a collider's contacts: its object's, and its body's object's.
-std::vector<ObjectId> Receivers(const Collider2D& collider) {
-    std::vector<ObjectId> ids;
+void Receivers(const Collider2D& collider, std::vector<ObjectId>& ids) {
+    ids.clear();
     for (auto& c : collider.gameObject().Components()) ids.push_back(c->Id());
     if (Rigidbody2D* rb = collider.attachedRigidbody(); rb && &rb->gameObject() != &collider.gameObject())
         for (auto& c : rb->gameObject().Components()) ids.push_back(c->Id());
-    return ids;
 }
 
 Collision2D MakeCollision(const ContactEvent& e, bool sideA, Collider2D& mine, Collider2D& theirs) {
@@ -76,12 +84,13 @@ Collision2D MakeCollision(const ContactEvent& e, bool sideA, Collider2D& mine, C
 }
 
 /// One side of a contact event: every live component of that collider's objects hears it.
-void SendSide(const ContactEvent& e, bool sideA) {
+void SendSide(const ContactEvent& e, bool sideA, std::vector<ObjectId>& receivers) {
     ObjectId self = sideA ? e.a : e.b;
     ObjectId other = sideA ? e.b : e.a;
     Collider2D* me = Resolve<Collider2D>(self);
     if (!me) return;
-    for (ObjectId id : Receivers(*me)) {
+    Receivers(*me, receivers);
+    for (ObjectId id : receivers) {
         auto* receiver = Resolve<Component>(id);
         if (!receiver || !CanReceive(*receiver)) continue;
         // Handlers may destroy or unload anything: look both colliders up again for each call.
@@ -105,7 +114,12 @@ void SendSide(const ContactEvent& e, bool sideA) {
 
 const bool resetHook = TestHooks::Add([] { PhysicsWorld::Get().Reset(); });
 
+PhysicsRecorder* recorder = nullptr;
+
 }  // namespace
+
+PhysicsRecorder* Recorder() { return recorder; }
+void SetRecorder(PhysicsRecorder* r) { recorder = r; }
 
 struct PhysicsWorld::Impl {
     std::unique_ptr<b2World> world;
@@ -120,6 +134,14 @@ struct PhysicsWorld::Impl {
     uint64_t steps = 0;
     uint64_t matrixVersion = 0;
     std::vector<ObjectId> bodies, colliders, joints, effectors;
+    // Kept between steps so a step allocates nothing.
+    std::vector<std::pair<int, Rigidbody2D*>> moving;
+    std::vector<ObjectId> jointsWalked, receivers;
+    std::vector<ContactEvent> batch;
+    std::vector<Collider2D*> liveColliders;
+    std::vector<Rigidbody2D*> liveBodies;
+    std::vector<Joint2D*> liveJoints;
+    std::vector<AreaEffector2D*> liveEffectors;
 
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
@@ -207,6 +229,7 @@ void PhysicsWorld::Step(float dt) {
     impl->EnsureGravity();
     impl->stepping = true;
     PreStep(dt);
+    if (recorder) recorder->BeforeStep(*impl->world);
     impl->world->Step(dt, VelocityIterations, PositionIterations);
     PostStep(dt);
     impl->stepping = false;
@@ -216,33 +239,34 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PreStep(float dt) {
     // Nothing here runs game code, so the lists cannot change under the loops.
-    DropStale(impl->colliders);
-    DropStale(impl->bodies);
-    DropStale(impl->joints);
-    DropStale(impl->effectors);
+    ResolveAll(impl->colliders, impl->liveColliders);
+    ResolveAll(impl->bodies, impl->liveBodies);
+    ResolveAll(impl->joints, impl->liveJoints);
+    ResolveAll(impl->effectors, impl->liveEffectors);
     uint64_t matrix = Physics::MatrixVersion();
     bool refilter = matrix != impl->matrixVersion;
     impl->matrixVersion = matrix;
-    for (ObjectId id : impl->colliders) {
-        Collider2D* c = Resolve<Collider2D>(id);
+    for (Collider2D* c : impl->liveColliders) {
         if (refilter) c->Refilter();
         c->SyncBeforeStep();
     }
-    for (ObjectId id : impl->bodies) Resolve<Rigidbody2D>(id)->PreStep(dt);
-    for (ObjectId id : impl->joints) Resolve<Joint2D>(id)->PreStep();
-    for (ObjectId id : impl->effectors) Resolve<AreaEffector2D>(id)->ApplyForces();
+    for (Rigidbody2D* rb : impl->liveBodies) rb->PreStep(dt);
+    for (Joint2D* j : impl->liveJoints) j->PreStep();
+    for (AreaEffector2D* e : impl->liveEffectors) e->ApplyForces();
 }
 
 void PhysicsWorld::PostStep(float dt) {
     // Parents before children, so a child's world pose is written after its parent moved.
-    std::vector<std::pair<int, Rigidbody2D*>> moving;
-    moving.reserve(impl->bodies.size());
-    for (ObjectId id : impl->bodies)
-        if (auto* rb = Resolve<Rigidbody2D>(id)) moving.push_back({rb->HierarchyDepth(), rb});
-    std::stable_sort(moving.begin(), moving.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    auto& moving = impl->moving;
+    moving.clear();
+    for (Rigidbody2D* rb : impl->liveBodies) moving.push_back({rb->HierarchyDepth(), rb});
+    // A stable insertion sort: the list is nearly always in order already, and it needs no buffer.
+    for (size_t i = 1; i < moving.size(); ++i)
+        for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k) std::swap(moving[k], moving[k - 1]);
     for (auto& [depth, rb] : moving) rb->PostStep();
     // Breaking disables a joint, which edits the list: walk a copy.
-    std::vector<ObjectId> joints = impl->joints;
+    auto& joints = impl->jointsWalked;
+    joints.assign(impl->joints.begin(), impl->joints.end());
     for (ObjectId id : joints)
         if (auto* j = Resolve<Joint2D>(id)) j->CheckBreak(1.0f / dt);
 }
@@ -256,15 +280,17 @@ void PhysicsWorld::DispatchContacts() {
         ~Done() { flag = false; }
     } done{impl->dispatching};
     std::vector<ContactEvent>& pending = impl->contacts.events;
+    std::vector<ContactEvent>& batch = impl->batch;
     while (!pending.empty()) {
-        std::vector<ContactEvent> batch;
-        batch.swap(pending);
+        batch.clear();
+        batch.swap(pending);  // the two buffers trade places and keep their room
         for (const ContactEvent& e : batch) {
             if (!Resolve<Collider2D>(e.a) || !Resolve<Collider2D>(e.b)) continue;
-            SendSide(e, true);
-            SendSide(e, false);
+            SendSide(e, true, impl->receivers);
+            SendSide(e, false, impl->receivers);
         }
     }
+    batch.clear();
 }
 
 uint64_t PhysicsWorld::StateHash() const { return HashBodies(*impl->world); }

@@ -177,17 +177,24 @@ void Rigidbody2D::SetGravityScale(float value) {
     if (b2Body* b = Body()) {
         b->SetGravityScale(value);
         b->SetAwake(true);
+        Record(*b, BodyPush::Kind::GravityScale, value);
     }
 }
 
 void Rigidbody2D::SetLinearDrag(float value) {
     linearDamping = value;
-    if (b2Body* b = Body()) b->SetLinearDamping(value);
+    if (b2Body* b = Body()) {
+        b->SetLinearDamping(value);
+        Record(*b, BodyPush::Kind::LinearDamping, value);
+    }
 }
 
 void Rigidbody2D::SetAngularDrag(float value) {
     angularDamping = value;
-    if (b2Body* b = Body()) b->SetAngularDamping(value);
+    if (b2Body* b = Body()) {
+        b->SetAngularDamping(value);
+        Record(*b, BodyPush::Kind::AngularDamping, value);
+    }
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -201,6 +208,7 @@ void Rigidbody2D::SetVelocity(Vec2 value) {
     if (!b || b->GetType() == b2_staticBody) return;
     if (type == RigidbodyType2D::Dynamic && b->GetType() == b2_kinematicBody) return;  // frozen in place
     b->SetLinearVelocity(ToB2(value));
+    Record(*b, BodyPush::Kind::Velocity, value.x, value.y);
     if (value.SqrLength() > 0) b->SetAwake(true);
 }
 
@@ -215,6 +223,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!b || b->GetType() == b2_staticBody) return;
     if (type == RigidbodyType2D::Dynamic && b->GetType() == b2_kinematicBody) return;
     b->SetAngularVelocity(degreesPerSecond * Deg2Rad);
+    Record(*b, BodyPush::Kind::AngularVelocity, degreesPerSecond * Deg2Rad);
     if (degreesPerSecond != 0) b->SetAwake(true);
 }
 
@@ -262,6 +271,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
         b->ApplyForceToCenter(ToB2(force), true);
     else
         b->ApplyLinearImpulseToCenter(ToB2(force), true);
+    Record(*b, mode == ForceMode2D::Force ? BodyPush::Kind::Force : BodyPush::Kind::Impulse, force.x, force.y);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 at, ForceMode2D mode) {
@@ -271,6 +281,8 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 at, ForceMode2D mode) {
         b->ApplyForce(ToB2(force), ToB2(at), true);
     else
         b->ApplyLinearImpulse(ToB2(force), ToB2(at), true);
+    Record(*b, mode == ForceMode2D::Force ? BodyPush::Kind::ForceAt : BodyPush::Kind::ImpulseAt, force.x, force.y,
+           at.x, at.y);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
@@ -280,6 +292,7 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
         b->ApplyTorque(torque, true);
     else
         b->ApplyAngularImpulse(torque, true);
+    Record(*b, mode == ForceMode2D::Force ? BodyPush::Kind::Torque : BodyPush::Kind::AngularImpulse, torque);
 }
 
 void Rigidbody2D::MovePosition(Vec2 target) {
@@ -298,11 +311,17 @@ bool Rigidbody2D::IsAwake() const {
 }
 
 void Rigidbody2D::WakeUp() {
-    if (b2Body* b = Body()) b->SetAwake(true);
+    if (b2Body* b = Body()) {
+        b->SetAwake(true);
+        Record(*b, BodyPush::Kind::Awake, 1);
+    }
 }
 
 void Rigidbody2D::Sleep() {
-    if (b2Body* b = Body()) b->SetAwake(false);
+    if (b2Body* b = Body()) {
+        b->SetAwake(false);
+        Record(*b, BodyPush::Kind::Awake, 0);
+    }
 }
 
 int Rigidbody2D::HierarchyDepth() const {
@@ -314,12 +333,13 @@ int Rigidbody2D::HierarchyDepth() const {
 void Rigidbody2D::PreStep(float dt) {
     b2Body* b = Body();
     if (!b) return;
-    Transform& t = transform();
-    Vec3 p = t.position();
-    float r = t.rotation();
+    const Transform::WorldPose& pose = transform().World();
+    Vec3 p = pose.position;
+    float r = pose.rotation;
     if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
         // Code moved the transform: the body jumps there.
         b->SetTransform({p.x, p.y}, r * Deg2Rad);
+        Record(*b, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         syncedPosition = p;
         syncedRotation = r;
@@ -334,11 +354,13 @@ void Rigidbody2D::PreStep(float dt) {
     if (hasMoveTarget) {
         velocityBeforeMove = FromB2(b->GetLinearVelocity());
         b->SetLinearVelocity(ToB2((moveTarget - FromB2(b->GetPosition())) / dt));
+        Record(*b, BodyPush::Kind::Velocity, b->GetLinearVelocity().x, b->GetLinearVelocity().y);
         b->SetAwake(true);
     }
     if (hasRotationTarget) {
         angularVelocityBeforeMove = b->GetAngularVelocity();
         b->SetAngularVelocity((rotationTarget * Deg2Rad - b->GetAngle()) / dt);
+        Record(*b, BodyPush::Kind::AngularVelocity, b->GetAngularVelocity());
         b->SetAwake(true);
     }
 }
@@ -348,10 +370,12 @@ void Rigidbody2D::PostStep() {
     if (!b || b->GetType() == b2_staticBody) return;
     if (hasMoveTarget) {
         b->SetLinearVelocity(ToB2(velocityBeforeMove));
+        Record(*b, BodyPush::Kind::Velocity, velocityBeforeMove.x, velocityBeforeMove.y);
         hasMoveTarget = false;
     }
     if (hasRotationTarget) {
         b->SetAngularVelocity(angularVelocityBeforeMove);
+        Record(*b, BodyPush::Kind::AngularVelocity, angularVelocityBeforeMove);
         hasRotationTarget = false;
     }
     bool holdX = HasConstraint(constraintFlags, RigidbodyConstraints2D::FreezePositionX);
@@ -362,16 +386,19 @@ void Rigidbody2D::PostStep() {
         if (holdY) p.y = heldPosition.y, v.y = 0;
         b->SetTransform(p, b->GetAngle());
         b->SetLinearVelocity(v);
+        Record(*b, BodyPush::Kind::Pose, p.x, p.y, b->GetAngle());
+        Record(*b, BodyPush::Kind::Velocity, v.x, v.y);
     }
     Vec2 p = FromB2(b->GetPosition());
     float angle = b->GetAngle();
     if (p == bodyPosition && angle == bodyAngle) return;  // resting or asleep: nothing to write
     Transform& t = transform();
-    t.SetPosition(Vec3(p, t.position().z));
+    t.SetPosition(Vec3(p, t.World().position.z));
     t.SetRotation(angle * Rad2Deg);
     // Remember what the transform reads back, so only real changes by code count as moves.
-    syncedPosition = t.position();
-    syncedRotation = t.rotation();
+    const Transform::WorldPose& now = t.World();
+    syncedPosition = now.position;
+    syncedRotation = now.rotation;
     bodyPosition = p;
     bodyAngle = angle;
 }

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
 
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -27,8 +31,38 @@
 namespace Engine {
 namespace {
 App* current = nullptr;
-// Process start as the program sees it: static initialisation, before main runs.
-const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+
+/// Milliseconds since the kernel started this process (so loading and linking the libraries
+/// count), from its start time in /proc/self/stat; it keeps whole clock ticks, so the figure can
+/// read up to one tick (10 ms) long, never short. Without /proc: since static initialisation.
+double MillisecondsSinceProcessStart() {
+    static const auto fallbackStart = std::chrono::steady_clock::now();
+    auto fallback = [] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - fallbackStart).count();
+    };
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return fallback();
+    char buffer[1024];
+    size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = 0;
+    // The name (field 2) may hold spaces and parentheses: count fields from its last ')'.
+    const char* p = std::strrchr(buffer, ')');
+    if (!p) return fallback();
+    unsigned long long startTicks = 0;
+    int field = 2;
+    for (const char* c = p + 1; *c && field < 22; ++c)
+        if (*c == ' ') {
+            ++field;
+            if (field == 22) startTicks = std::strtoull(c + 1, nullptr, 10);
+        }
+    long hz = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (field != 22 || hz <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return fallback();
+    double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
+}
+const bool startNoted = (MillisecondsSinceProcessStart(), true);
 
 struct GameOptionInfo {
     std::string valueName, help;
@@ -200,7 +234,7 @@ int App::Run(const std::function<bool()>& boot) {
         float realDt = options.frameDt;
         if (!options.headless) {
             Uint64 now = SDL_GetPerformanceCounter();
-            realDt = static_cast<float>(static_cast<double>(now - last) / freq);
+            if (!options.fixedFrameTime) realDt = static_cast<float>(static_cast<double>(now - last) / freq);
             last = now;
         }
         if (script) script->Update(clock.RealTimeSinceStart() + realDt);
@@ -209,8 +243,7 @@ int App::Run(const std::function<bool()>& boot) {
         if (options.startupReport && startupMs < 0) {
             // Headless runs draw on demand: this frame is drawn now, as a window would show it.
             if (Renderer* r = Renderer::Get()) r->DrawNow();
-            startupMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+            startupMs = MillisecondsSinceProcessStart();
             Trace::Write("startup", {{"first_frame_ms", startupMs}});
             if (options.seconds < 0) break;
         }

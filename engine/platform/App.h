@@ -20,6 +20,9 @@ struct AppOptions {
     std::string trace;
     std::string scene;              // start here instead of the first scene
     float frameDt = 1.0f / 120.0f;  // headless: real time per frame
+    /// In a window too, every frame counts frameDt (still paced to real time): replays that must
+    /// see the same frames as headless ones.
+    bool fixedFrameTime = false;
     bool help = false;
     /// Print, as the last line, the milliseconds from process start to the first drawn frame.
     bool startupReport = false;

@@ -105,6 +105,10 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     if (!w) return false;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Console::Warning(std::string("PNG support: ") + IMG_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Headless, the software renderer's window surface would otherwise sit on a GL texture,
+    // loading the whole GL driver for pictures nobody sees.
+    if (window.Headless() && backend == RenderBackend::Software)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Renderer* old = SDL_GetRenderer(w)) SDL_DestroyRenderer(old);
     if (backend != RenderBackend::Software) renderer = OpenAccelerated(w, vsync);
     if (!renderer && backend == RenderBackend::OpenGL) {

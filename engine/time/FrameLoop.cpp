@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/time/Clock.h"
 
@@ -25,8 +26,38 @@ void FrameLoop::Reset() {
     stepsLastFrame = 0;
 }
 
+void FrameLoop::RefreshLists() {
+    // Rebuilt only when components started or stopped running, or objects moved: most frames
+    // change nothing. The order is the scenes' object order, as it always was.
+    if (listsVersion == Lifecycle::Version()) return;
+    listsVersion = Lifecycle::Version();
+    live.clear();
+    fixedUpdates.clear();
+    updates.clear();
+    lateUpdates.clear();
+    activeObjects.clear();
+    for (Scene* s : Scenes().LoadedScenes())
+        for (auto& o : s->Objects()) {
+            if (o->IsDestroying()) continue;
+            bool objectActive = o->activeInHierarchy();
+            for (auto& c : o->Components()) {
+                if (c->IsDestroying()) continue;
+                if (objectActive && c->awoken) activeObjects.push_back(c.get());
+                if (!c->live) continue;
+                live.push_back(c.get());
+                if (c->Callbacks() & CallsFixedUpdate) fixedUpdates.push_back(c.get());
+                if (c->Callbacks() & CallsUpdate) updates.push_back(c.get());
+                if (c->Callbacks() & CallsLateUpdate) lateUpdates.push_back(c.get());
+            }
+        }
+}
+
 void FrameLoop::StartPending() {
-    for (Component* c : Scenes().LiveComponents()) {
+    if (!Lifecycle::StartsPending()) return;
+    Lifecycle::StartsPending() = false;  // components enabled by a Start below set it again
+    RefreshLists();
+    for (size_t i = 0, n = live.size(); i < n; ++i) {
+        Component* c = live[i];
         if (c->started || !c->isActiveAndEnabled()) continue;
         c->started = true;
         c->Start();
@@ -37,8 +68,9 @@ void FrameLoop::Frame(float realDt) {
     Clock& clock = Time();
     SceneManager& scenes = Scenes();
     clock.BeginFrame(realDt);
-    auto snapshot = systems;
-    for (auto* s : snapshot) s->FrameStart();
+    // Systems added or removed during the frame take part from the next one.
+    running.assign(systems.begin(), systems.end());
+    for (auto* s : running) s->FrameStart();
 
     // Physics owes whole steps of the current step length; the game clock stops at scale 0.
     accumulator += static_cast<double>(clock.UnscaledDeltaTime()) * clock.TimeScale();
@@ -51,9 +83,10 @@ void FrameLoop::Frame(float realDt) {
         float step = clock.PhysicsStep();
         StartPending();
         clock.SetInPhysicsStep(true);
-        for (Component* c : scenes.LiveComponents())
-            if (c->isActiveAndEnabled()) c->FixedUpdate();
-        for (auto* s : snapshot) s->PhysicsStep(step);
+        RefreshLists();
+        for (size_t i = 0, n = fixedUpdates.size(); i < n; ++i)
+            if (fixedUpdates[i]->isActiveAndEnabled()) fixedUpdates[i]->FixedUpdate();
+        for (auto* s : running) s->PhysicsStep(step);
         clock.SetInPhysicsStep(false);
         scenes.FlushDestroys();
         accumulator -= step;
@@ -61,19 +94,25 @@ void FrameLoop::Frame(float realDt) {
     }
 
     StartPending();
-    for (Component* c : scenes.LiveComponents())
-        if (c->isActiveAndEnabled()) c->Update();
+    RefreshLists();
+    for (size_t i = 0, n = updates.size(); i < n; ++i)
+        if (updates[i]->isActiveAndEnabled()) updates[i]->Update();
     // Checked again per component: an earlier routine may have destroyed or deactivated this one's object.
-    for (Component* c : scenes.ActiveObjectComponents())
+    RefreshLists();
+    for (size_t i = 0, n = activeObjects.size(); i < n; ++i) {
+        Component* c = activeObjects[i];
+        if (c->Routines().Empty()) continue;
         if (!c->IsDestroying() && !c->gameObject().IsDestroying() && c->gameObject().activeInHierarchy())
             c->Routines().Tick();
-    for (auto* s : snapshot) s->AfterRoutines();
-    for (Component* c : scenes.LiveComponents())
-        if (c->isActiveAndEnabled()) c->LateUpdate();
-    for (auto* s : snapshot) s->AfterLateUpdate();
+    }
+    for (auto* s : running) s->AfterRoutines();
+    RefreshLists();
+    for (size_t i = 0, n = lateUpdates.size(); i < n; ++i)
+        if (lateUpdates[i]->isActiveAndEnabled()) lateUpdates[i]->LateUpdate();
+    for (auto* s : running) s->AfterLateUpdate();
     scenes.FlushDestroys();
     scenes.UpdateAsyncLoads();
-    for (auto* s : snapshot) s->Render();
+    for (auto* s : running) s->Render();
 }
 
 }  // namespace Engine

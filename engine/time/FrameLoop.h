@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+class Component;
+
 /// An engine facility that takes part in the frame (physics, tweens, input, renderer, ...).
 class EngineSystem {
 public:
@@ -37,7 +39,12 @@ public:
 
 private:
     void StartPending();
+    void RefreshLists();
     std::vector<EngineSystem*> systems;
+    std::vector<EngineSystem*> running;  // this frame's systems
+    // Running components by callback, kept until the lifecycle changes.
+    std::vector<Component*> live, fixedUpdates, updates, lateUpdates, activeObjects;
+    unsigned long long listsVersion = 0;
     double accumulator = 0;
     int maxSteps = 8;
     int stepsLastFrame = 0;

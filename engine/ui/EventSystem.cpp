@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Input.h"
@@ -57,6 +58,10 @@ float EventSystem::DragThreshold() {
     return 10.0f * static_cast<float>(shorter > 0 ? shorter : Screen::DefaultWidth) / 540.0f;
 }
 
+namespace {
+unsigned long long hoverVersion = 0;  // the lifecycle when the pointer's hover was last looked up
+}  // namespace
+
 void EventSystem::SetEnabled(bool value) {
     if (value == isEnabled) return;
     isEnabled = value;
@@ -64,6 +69,7 @@ void EventSystem::SetEnabled(bool value) {
 }
 
 void EventSystem::Reset() {
+    hoverVersion = 0;
     data = {};
     pressed = false;
     hasPosition = false;
@@ -125,8 +131,14 @@ void EventSystem::FrameStart() {
                 break;
         }
     }
-    // Elements move under a still pointer too: keep the hover and the current hit fresh.
-    if (events.empty() && hasPosition) Hover(Raycast(data.position));
+    // Elements come and go under a still pointer too: look again when something was shown,
+    // hidden, made or destroyed, not every frame.
+    if (!events.empty()) {
+        hoverVersion = Lifecycle::Version();
+    } else if (hasPosition && hoverVersion != Lifecycle::Version()) {
+        hoverVersion = Lifecycle::Version();
+        Hover(Raycast(data.position));
+    }
 }
 
 void EventSystem::Hover(const RaycastResult& hit) {

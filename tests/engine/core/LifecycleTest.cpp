@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,35 @@ TEST_F(LifecycleTest, TransformHierarchyComposesPositionRotationAndScale) {
     child->transform().SetParent(nullptr);
     EXPECT_NEAR(child->transform().position().x, 5, 1e-5);
     EXPECT_NEAR(child->transform().rotation(), 90, 1e-5);
+}
+
+TEST_F(LifecycleTest, AWorldPoseFollowsEveryChangeToItsOwnOrAnAncestorsLocalValues) {
+    // World poses are kept between reads; writes to the public local fields anywhere up the
+    // chain, re-parenting and a sign-only change must all show at the next read.
+    Scene& s = NewScene();
+    Transform& a = s.CreateObject("A")->transform();
+    Transform& b = s.CreateObject("B", &a)->transform();
+    Transform& c = s.CreateObject("C", &b)->transform();
+    b.localPosition = {1, 0, 0};
+    c.localPosition = {1, 0, 0};
+    EXPECT_NEAR(c.position().x, 2, 1e-6);
+    a.localRotation = 90;  // the root turns: the grandchild swings round
+    EXPECT_NEAR(c.position().x, 0, 1e-5);
+    EXPECT_NEAR(c.position().y, 2, 1e-5);
+    EXPECT_NEAR(c.rotation(), 90, 1e-6);
+    b.localScale = {3, 3, 1};  // the middle scales: the grandchild's offset grows
+    EXPECT_NEAR(c.position().y, 4, 1e-5);
+    EXPECT_NEAR(c.lossyScale().x, 3, 1e-6);
+    a.localPosition.z = -2;
+    EXPECT_FLOAT_EQ(c.position().z, -2);
+    c.SetParent(&a, false);  // one level up, same local values
+    EXPECT_NEAR(c.position().y, 1, 1e-5);
+    a.localPosition.x = 0;
+    EXPECT_FALSE(std::signbit(a.position().x));
+    a.localPosition.x = -0.0f;  // equal to 0, but not the same bits
+    EXPECT_TRUE(std::signbit(a.position().x));
+    Transform& fresh = s.CreateObject("D", &b)->transform();  // a new child reads its parent's pose
+    EXPECT_NEAR(fresh.position().y, 1, 1e-5);  // b sits at (0, 1) once the root turned
 }
 
 class ChainLink : public Component {
