@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/platform/Trace.h"
 
 namespace Vintrel {
 
@@ -57,6 +58,7 @@ void AudioManager::Play(const std::string& clip, float volume, bool PitchChange)
     if (!source) return;
     if (PitchChange) source->SetPitch(Engine::Random::Range(MinRandomPitch, MaxRandomPitch));
     source->PlayOneShot(SoundFiles[static_cast<size_t>(it->second)], volume);
+    if (Engine::Trace::Active()) Engine::Trace::Write("sound", {{"clip", clip}, {"volume", volume}});
 }
 
 void AudioManager::PlayRandomSounds(const std::vector<std::string>& Clips, float volume, bool PitchChange) {
