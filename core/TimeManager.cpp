@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/Logger.h"
+#include "core/MotionPreference.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/time/Clock.h"
@@ -61,6 +62,9 @@ void TimeManager::SlowMo(const std::string& data) {
 }
 
 void TimeManager::SlowMo(float intensity) {
+    // Reduced motion keeps the clock, the step and the pitch; the timed form still runs its
+    // routine, so the guard and whatever waits on game time behave as before, only unstretched.
+    if (MotionPreference::Reduced()) return;
     SetPitch(SlowMoPitch);
     Engine::Time().SetTimeScale(intensity);
     Engine::Time().SetPhysicsStep(Engine::Time().TimeScale() * NormalPhysicsStep);

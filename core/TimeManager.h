@@ -26,11 +26,12 @@ public:
     void PauseTime();
     void UnPauseTime();
     /// Slow motion for `duration` real seconds at `intensity` speed; ignored while one runs.
+    /// With reduced motion on, the clock keeps its speed but the routine still runs its time.
     void SlowMo(float duration, float intensity);
     /// "duration|intensity", as set on scene objects ("1|0.1"). Text without "|" changes nothing.
     void SlowMo(const std::string& data);
     void SlowMo(const char* data) { SlowMo(std::string(data)); }
-    /// Enters slow motion at once, with no timer.
+    /// Enters slow motion at once, with no timer. With reduced motion on, changes nothing.
     void SlowMo(float intensity);
     void ResetTime();
     void SceneManager_sceneLoaded(Engine::Scene* scene, Engine::LoadSceneMode mode);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/MotionPreference.h"
+#include "core/AudioManager.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Screen.h"
@@ -105,6 +106,7 @@ void UIManager::Fields(Engine::FieldVisitor& f) {
     f("lcOfferHeight", lcOfferHeight);
     f("pauseIcon", pauseIcon);
     f("resumeIcon", resumeIcon);
+    f("starCountStep", starCountStep);
 }
 
 void UIManager::Start() {
@@ -208,8 +210,23 @@ void UIManager::UpdateStarNumber(int starEarned) {
 
 void UIManager::LevelComplete(int star, int /*level*/) {
     FadeHud(1, 0);
-    SetText(coinDoubleTxt, "+ " + std::to_string(star));
+    countedStars = 0;
+    SetText(coinDoubleTxt, "+ 0");
     AnimatePanel(lcHolderGrp.Get(), lcHolder.Get(), true);
+    StopRoutine(starCount);
+    starCount = StartRoutine(CountStars(star));
+}
+
+Engine::Routine UIManager::CountStars(int star) {
+    // Counting starts once the panel has slid in, on real time like the panel itself, so it also
+    // runs while the game is frozen.
+    co_await Engine::WaitForRealSeconds(PanelSeconds);
+    while (countedStars < star) {
+        co_await Engine::WaitForRealSeconds(starCountStep);
+        ++countedStars;
+        SetText(coinDoubleTxt, "+ " + std::to_string(countedStars));
+        if (AudioManager::instance) AudioManager::instance->Play("starTick", 0.8f, false);
+    }
 }
 
 void UIManager::GameOver(int /*score*/, int /*level*/) {

@@ -103,6 +103,8 @@ public:
     float panelHeight = 0;
     /// The record given to Init.
     PlayerData* data = nullptr;
+    /// Real seconds between two steps of the level-complete star count.
+    float starCountStep = 0.12f;
 
     /// Listens to every in-level button press. Keep the connection; it unsubscribes when it dies.
     [[nodiscard]] static Engine::Connection SubscribeOnButtonPressed(std::function<void(ButtonAction)> listener);
@@ -116,8 +118,11 @@ public:
     void UpdateGripNumber(int num, bool increase);
     /// Shows the player's star total on the HUD and the level-complete panel.
     void UpdateStarNumber(int starEarned);
-    /// Fades the HUD out and opens the level-complete panel with "+ star". `level` is unused.
+    /// Fades the HUD out and opens the level-complete panel; once it has arrived, "+ N" counts
+    /// up from 0 to `star`, one step (and one "starTick") at a time. `level` is unused.
     void LevelComplete(int star, int level);
+    /// The number "+ N" on the level-complete panel shows now (the count-up's progress).
+    int CountedStars() const { return countedStars; }
     /// Fades the HUD out and opens the game-over panel. The arguments are unused.
     void GameOver(int score, int level);
     /// Fades the HUD back in and closes the game-over panel (after a revive).
@@ -165,7 +170,10 @@ private:
     float lcCardHeight = 0;
     bool offerShown = false;
     Engine::Connection focusConnection;
+    Engine::Routine CountStars(int star);
 
+    int countedStars = 0;
+    Engine::RoutineHandle starCount;
     inline static Engine::Event<ButtonAction> OnButtonPressed;
 };
 

@@ -1,5 +1,6 @@
 #include "world/SmoothFollow2D.h"
 
+#include "core/MotionPreference.h"
 #include "engine/camera/CameraConfiner2D.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/ComponentRegistry.h"
@@ -101,7 +102,7 @@ void SmoothFollow2D::SetGains(float gain) {
 }
 
 void SmoothFollow2D::ShakeCam(float duration, float magnitude) {
-    if (Shaking()) return;
+    if (Shaking() || MotionPreference::Reduced()) return;
     cameraShake = StartRoutine(Shake(duration, magnitude));
 }
 

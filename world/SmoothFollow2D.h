@@ -28,6 +28,7 @@ public:
     /// Raised on the first frame with the camera that raised it.
     inline static Engine::Event<SmoothFollow2D*> OnCameraInitialized;
 
+    /// Shakes the view; ignored while a shake runs and when the player asked for reduced motion.
     void ShakeCam(float duration, float magnitude);
     void SetConfiner(Engine::PolygonCollider2D* col);
     bool Shaking() const { return cameraShake && IsRoutineRunning(cameraShake); }

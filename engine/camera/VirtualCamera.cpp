@@ -104,7 +104,8 @@ void VirtualCamera::LateUpdate() {
         shake = {Perlin(t, 0) * noiseAmplitude.x * amplitudeGain, Perlin(t, 1) * noiseAmplitude.y * amplitudeGain};
     }
     Vec3 p = cam->transform().position();
-    cam->transform().SetPosition(Vec3{state.x + shake.x, state.y + shake.y, p.z});
+    cam->transform().SetPosition(Vec3{state.x, state.y, p.z});
+    cam->drawOffset = shake;
     transform().SetPosition(Vec3{state.x, state.y, transform().position().z});
 }
 

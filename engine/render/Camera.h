@@ -24,6 +24,9 @@ public:
     float farClipPlane = 1000;
     /// Object layers drawn (bit n for layer n).
     int cullingMask = -1;
+    /// Moves only the drawn picture (a shake): screen and world points keep the steady camera,
+    /// so a shaking view never bends a drag or a touch.
+    Vec2 drawOffset{};
 
     /// The first enabled camera tagged "MainCamera", else the first enabled camera; null if none.
     static Camera* main();

@@ -35,7 +35,7 @@ void RenderContext::SetCamera(const Camera* camera) {
     if (!cam) return;
     float unit = cam->PixelsPerUnit();
     ppu = {unit * pixelScale.x, unit * pixelScale.y};
-    eye = cam->transform().position().xy();
+    eye = cam->transform().position().xy() + cam->drawOffset;
 }
 
 Vec2 RenderContext::WorldToPixel(Vec2 world) const {

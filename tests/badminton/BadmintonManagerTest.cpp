@@ -185,10 +185,12 @@ TEST_F(BadmintonManagerTest, AtFourAllTheNextPointEndsTheGameAndThePanelOpensThr
         Seconds(0.2);
         EXPECT_TRUE(Shown(panel));
         EXPECT_FALSE(Shown(playerWins ? "/HUD/GameOverPanel" : "/HUD/LevelCompletePanel"));
-        if (playerWins)
+        if (playerWins) {
+            Seconds(1.2);  // the panel counts its stars up
             EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Prize/CoinDoubleTxt"), "+ 5");
-        else
+        } else {
             EXPECT_FALSE(Shown("/HUD/GameOverPanel/GoHolder/Card/Column/AdBtn")) << "no revive in a match";
+        }
         EXPECT_TRUE(ball->IsParked()) << "no serve after the game";
         EXPECT_EQ(TraceOf("serve").size(), 0u);
         TearDown();

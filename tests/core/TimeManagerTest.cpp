@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/MotionPreference.h"
 #include "core/TimeManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioMixer.h"
@@ -104,6 +105,31 @@ TEST_F(TimeManagerTest, DeactivatedDuringSlowMotionDoesNotBlockTheNextOne) {
     tm->ResetTime();
     tm->SlowMo(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(Time().TimeScale(), 0.5f);
+}
+
+TEST_F(TimeManagerTest, ReducedMotionKeepsTheClockButStillRunsTheSlowMotionsTime) {
+    struct Case {
+        bool reduced;
+        float scaleDuring, stepDuring, pitchDuring;
+    };
+    for (const Case& c : {Case{false, 0.1f, 0.002f, 0.2f}, Case{true, 1.0f, 0.02f, 1.0f}}) {
+        SCOPED_TRACE(c.reduced ? "reduced motion" : "full motion");
+        Vintrel::MotionPreference::SetReduced(c.reduced);
+        tm->SlowMo(1.0f, 0.1f);
+        EXPECT_FLOAT_EQ(Time().TimeScale(), c.scaleDuring);
+        EXPECT_FLOAT_EQ(Time().PhysicsStep(), c.stepDuring);
+        EXPECT_FLOAT_EQ(Pitch(), c.pitchDuring);
+        EXPECT_TRUE(tm->SlowMotionRunning()) << "the guard holds either way";
+        tm->SlowMo(1.0f, 0.5f);
+        EXPECT_FLOAT_EQ(Time().TimeScale(), c.scaleDuring) << "a second request is still ignored";
+        StepSeconds(1.02);
+        EXPECT_FALSE(tm->SlowMotionRunning());
+        EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f);
+        EXPECT_FLOAT_EQ(Pitch(), 1.0f);
+    }
+    Vintrel::MotionPreference::SetReduced(true);
+    tm->SlowMo(0.25f);
+    EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f) << "the untimed form keeps still too";
 }
 
 }  // namespace

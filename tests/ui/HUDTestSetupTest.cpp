@@ -50,6 +50,7 @@ TEST_F(HUDTestSetupTest, TheTestSceneSetsTheHudUpAndOpensItsScreensOnKeys) {
     EXPECT_FALSE(ui->goHolderGrp->gameObject().activeSelf());
     EXPECT_EQ(ui->gripsNumberTxt->text, "1");
     Key("L");
+    StepSeconds(0.8);  // the panel arrives and counts its stars up
     EXPECT_EQ(ui->coinDoubleTxt->text, "+ 3");
     EXPECT_EQ(ui->lcCoinTxt->text, "128");
     EXPECT_TRUE(ui->lcAdBtn->gameObject().activeSelf());

@@ -310,7 +310,7 @@ TEST_F(UIManagerTest, TheStarTotalIsWrittenOnTheHudAndTheLevelCompletePanel) {
 TEST_F(UIManagerTest, LevelCompleteShowsTheLevelsStarsAndFadesTheHudOnGameTime) {
     ui->UpdateStarNumber(132);
     ui->LevelComplete(7, 0);
-    EXPECT_EQ(ui->coinDoubleTxt->text, "+ 7");
+    EXPECT_EQ(ui->coinDoubleTxt->text, "+ 0") << "counts up once the panel has arrived";
     EXPECT_EQ(ui->lcCoinTxt->text, "132");
     EXPECT_TRUE(Shown(ui->lcHolderGrp.Get()));
     EXPECT_FLOAT_EQ(ui->hudGrp->alpha, 1);
@@ -319,6 +319,11 @@ TEST_F(UIManagerTest, LevelCompleteShowsTheLevelsStarsAndFadesTheHudOnGameTime) 
     EXPECT_FLOAT_EQ(ui->hudGrp->alpha, 0);
     EXPECT_TRUE(ui->lcHolderGrp->interactable);
     EXPECT_FALSE(ui->gamePaused) << "the end panels leave the pause state alone";
+    Run(ui->starCountStep * 3 + 0.01);
+    EXPECT_EQ(ui->coinDoubleTxt->text, "+ 3") << "one step at a time";
+    Run(2.0);
+    EXPECT_EQ(ui->coinDoubleTxt->text, "+ 7") << "and no further than the level's stars";
+    EXPECT_EQ(ui->CountedStars(), 7);
 
     // In slow motion the HUD fade stretches, the panel does not.
     ui->GameOver(0, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/MotionPreference.h"
+
 #include "engine/camera/CameraConfiner2D.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -93,6 +95,18 @@ TEST_F(SmoothFollow2DTest, ShakeRaisesBothGainsForItsDurationAndIgnoresOverlaps)
     EXPECT_EQ(rig->amplitudeGain, 0);
     EXPECT_EQ(rig->frequencyGain, 0);
     EXPECT_FALSE(follow->Shaking());
+}
+
+TEST_F(SmoothFollow2DTest, ReducedMotionKeepsTheViewStill) {
+    SmoothFollow2D* follow = AddFollow();
+    StepFrames(1);
+    Vintrel::MotionPreference::SetReduced(true);
+    follow->ShakeCam(0.5f, 2);
+    EXPECT_EQ(rig->amplitudeGain, 0);
+    EXPECT_FALSE(follow->Shaking());
+    Vintrel::MotionPreference::SetReduced(false);
+    follow->ShakeCam(0.5f, 2);
+    EXPECT_EQ(rig->amplitudeGain, 2) << "the switch is read at each shake";
 }
 
 TEST_F(SmoothFollow2DTest, MultiTargetAreaAnnouncesOnEntryAndClearsOnExitEveryTime) {

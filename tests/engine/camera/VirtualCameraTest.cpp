@@ -28,7 +28,8 @@ protected:
         rig->deadZone = {0, 0};
         StepFrames(1);
     }
-    Vec2 CamPos() const { return cam->transform().position().xy(); }
+    /// Where the view is drawn: the camera and its shake.
+    Vec2 CamPos() const { return cam->transform().position().xy() + cam->drawOffset; }
     Camera* cam = nullptr;
     GameObject* target = nullptr;
     VirtualCamera* rig = nullptr;
@@ -69,6 +70,7 @@ TEST_F(VirtualCameraTest, ShakeNeedsBothGainsAndIsStillAtZero) {
     }
     EXPECT_GT(moved, 0.02f);
     EXPECT_LE(moved, 0.3f * 1.5f);
+    EXPECT_EQ(cam->transform().position().xy(), still) << "touches keep the steady camera";
     rig->amplitudeGain = 0;
     rig->frequencyGain = 0;
     StepFrames(1);
