@@ -85,6 +85,7 @@ void MatchBot::Fields(Engine::FieldVisitor& f) {
     f("reach", reach);
     f("swingLead", swingLead);
     f("gain", gain);
+    f("damping", damping);
     f("maxDrag", maxDrag);
     f("netMargin", netMargin);
     f("quitDelay", quitDelay);
@@ -141,7 +142,9 @@ Engine::Vec2 MatchBot::Aim() const {
     Engine::Vec2 gravity = Engine::PhysicsWorld::Get().Gravity();
     float step = Engine::Time().PhysicsStep();
     FlightReading meet = ShuttleFlight::Descending(ShuttleState::Of(*body), hitHeight, gravity, step);
-    if (!meet.found || meet.point.x > 0) return home;
+    // Already below the hitting height on our half: go down after it.
+    if (!meet.found) return p.x < 0 && v.y < 0 ? Engine::Vec2{std::min(p.x, maxX), p.y} : home;
+    if (meet.point.x > 0) return home;
     Engine::Vec2 at{std::min(meet.point.x, maxX), hitHeight};
     if (meet.seconds < swingLead) {
         // Swing: the head goes up through where the shuttle will be a moment later.
@@ -190,7 +193,14 @@ void MatchBot::Update() {
                 return;
             }
             Engine::Vec2 head = racketHead ? racketHead->position().xy() : Engine::Vec2{};
-            Engine::Vec2 drag = (Aim() - head) * gain;
+            // The drag is eased by the head's own speed, so the racket settles where it aims.
+            float dt = Engine::Time().UnscaledDeltaTime();
+            Engine::Vec2 headSpeed = hasLastHead && dt > 0 ? (head - lastHead) * (1.0f / dt) : Engine::Vec2{};
+            lastHead = head;
+            hasLastHead = true;
+            // The naive bot jerks the racket straight at its aim.
+            float easing = style == Style::Perfect ? damping : 0;
+            Engine::Vec2 drag = (Aim() - head - headSpeed * easing) * gain;
             float len = drag.Length();
             if (len > maxDrag) drag *= maxDrag / len;
             finger.Move(FingerFor(drag));

@@ -37,6 +37,8 @@ public:
     float swingLead = 0.25f;
     /// World units of drag per unit of distance between the racket head and where it should be.
     float gain = 3;
+    /// Seconds of the racket head's own motion the perfect bot takes off its drag.
+    float damping = 0.25f;
     /// Longest drag, world units (the climber's pull stops growing at 5).
     float maxDrag = 4.8f;
     /// The player's half ends here (the net is at 0).
@@ -68,6 +70,8 @@ private:
     Engine::Vec2 anchor{};
     double doneAt = 0;
     float waitedFor = 0;
+    Engine::Vec2 lastHead{};
+    bool hasLastHead = false;
 };
 
 }  // namespace Vintrel
