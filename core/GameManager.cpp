@@ -168,6 +168,9 @@ void GameManager::LoadStartScene() {
         ShowSaveIndicator();
         if (int index = RequestedStartLevel(); index >= 0) {
             if (const LevelInfo* level = levelsDetails->GetLevelInfo(index)) {
+                // A level past the tutorial is played as a returning player plays it: misses
+                // cost grips (the tutorial's forgiveness is for the tutorial).
+                if (index > 0) data.Tutorial = false;
                 LoadLevel(*level, false);
                 return;
             }

@@ -247,6 +247,12 @@ void LevelManager::EndGame(bool complete) {
     pendingEnd = Engine::Json{{"complete", complete}, {"level", levelInfo.levelIndex}, {"stars", levelStarEarned}};
 }
 
+void LevelManager::Strand() {
+    if (won || lost) return;
+    Engine::Trace::Write("stranded", {{"level", levelInfo.levelIndex}});
+    EndGame(false);
+}
+
 void LevelManager::LateUpdate() {
     if (pendingEnd.is_null()) return;
     Engine::Trace::Write("level_end", pendingEnd);
@@ -334,6 +340,9 @@ Engine::Routine LevelManager::ReviveRoutine() {
         cleared.emplace_back(c);
     }
     if (PlayerHandController* climber = SpawnClimber(lastKnownLocation, false)) {
+        // Below a hold taken from the ground its feet rest on the ground: that must not make it
+        // let go, as it does not for the climber it replaces.
+        climber->once = true;
         if (Engine::Collider2D* hold = lastCollider.Get()) climber->GrabThis(hold);
     }
     co_await Engine::WaitForSeconds(0.1f);

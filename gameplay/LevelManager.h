@@ -68,9 +68,15 @@ public:
     void Init();
     /// Ends the level as won (true) or lost (false). A level already won stays won.
     void EndGame(bool complete);
+    /// The climber is stuck where no hold can be reached: the attempt ends as a lost level
+    /// (Continue puts it back on its last hold).
+    void Strand();
     /// The revive advert's reward: a new climber on the last hold with one grip left.
     void RevivePlayer();
     void Log(const LogData& logData) override;
+    /// Makes the climber from its template with its left hand point at `handPoint` (hanging once
+    /// it grabs there, falling otherwise) and makes it the climber in play.
+    PlayerHandController* SpawnClimber(Engine::Vec2 handPoint, bool tutorial);
 
     /// True once the level was won, until the scene goes.
     bool Won() const { return won; }
@@ -93,8 +99,6 @@ private:
     void OnButtonPressed(ButtonAction action);
     void StarFound();
     void DoubleStars();
-    /// Makes the climber from its template and hangs it by the left hand on `hold` at `handPoint`.
-    PlayerHandController* SpawnClimber(Engine::Vec2 handPoint, bool tutorial);
     Engine::Routine ReviveRoutine();
     void SendEvent(const std::string& name, std::optional<std::vector<LogParameter>> parameters);
     std::string LevelNumberText() const;

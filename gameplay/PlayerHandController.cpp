@@ -103,6 +103,11 @@ void PlayerHandController::Fields(Engine::FieldVisitor& f) {
     f("waterForceMultiplier", waterForceMultiplier);
     f("maxFallVelocity", maxFallVelocity);
     f("isAI", isAI);
+    f("aimStiffness", aimStiffness);
+    f("aimDamping", aimDamping);
+    f("swingReach", swingReach);
+    f("swingReachUp", swingReachUp);
+    f("liftLimit", liftLimit);
     f("dragInput", dragInput);
     f("isRightTurn", isRightTurn);
     f("isTutorial", isTutorial);
@@ -258,7 +263,8 @@ void PlayerHandController::FixedUpdate() {
     }
     if (updateJoints)
         for (auto& j : joints)
-            if (Balance* b = j.Get()) b->PhysicsLoop();
+            if (Balance* b = j.Get())
+                if (!FollowsFinger(b->rb.Get())) b->PhysicsLoop();
     if (!isActive) return;
 
     if (isSlipping)
@@ -319,12 +325,54 @@ void PlayerHandController::FixedUpdate() {
 
     if (isDragging) {
         Engine::Vec2 force = dragDirection * (moveSpeed * forceMultiplier);
+        if (isFreeFalling)
+            force = LimitLift(force, 2);
+        else if (aimStiffness > 0)
+            force = SteeringForce(force);
         if (Engine::Rigidbody2D* limb = currentLimb.Get())
             limb->AddForceAtPosition(force, PositionOf(currentForcePos).xy());
         if (isFreeFalling)
             if (Engine::Rigidbody2D* other = previousLimb.Get())
                 other->AddForceAtPosition(force, PositionOf(previousForcePos).xy());
     }
+}
+
+bool PlayerHandController::FollowsFinger(const Engine::Rigidbody2D* limb) const {
+    if (!isDragging || !isActive || !limb) return false;
+    return limb == currentLimb.Get() || (isFreeFalling && limb == previousLimb.Get());
+}
+
+Engine::Vec2 PlayerHandController::SteeringForce(Engine::Vec2 dragForce) const {
+    float strength = dragForce.Length();
+    Engine::Rigidbody2D* limb = currentLimb.Get();
+    if (strength <= 0 || !limb) return {};
+    Engine::Vec2 hand = PositionOf(currentForcePos).xy();
+    Engine::Vec2 along = dragForce * (1 / strength);
+    float up = std::max(0.0f, along.y);
+    float reach = swingReach + (swingReachUp - swingReach) * up * up * up * up;
+    Engine::Vec2 target = PositionOf(previousForcePos).xy() + along * reach;
+    Engine::Vec2 force = (target - hand) * aimStiffness - limb->GetPointVelocity(hand) * aimDamping;
+    float length = force.Length();
+    return length > strength ? force * (strength / length) : force;
+}
+
+Engine::Vec2 PlayerHandController::LimitLift(Engine::Vec2 force, int arms) const {
+    if (arms <= 0) return force;
+    float weight = 0, shed = 0;
+    for (const auto& j : joints)
+        if (Balance* b = j.Get())
+            if (Engine::Rigidbody2D* rb = b->rb.Get()) {
+                weight += rb->mass() * rb->gravityScale();
+                // A dragged arm is weightless; limbs on a normal gravity scale are 1.
+                if (rb->gravityScale() < 1) shed += rb->mass() * (1 - rb->gravityScale());
+            }
+    float g = -Engine::Physics2D::Gravity().y;
+    // The water already carries the body up: there a drag only swims sideways and down, and
+    // holds the weightless arms' weight down so the body floats no higher than without it.
+    float most = isInWater ? -shed * g : liftLimit * weight * g;
+    most /= static_cast<float>(arms);
+    if (force.y > most) force.y = most;
+    return force;
 }
 
 void PlayerHandController::FreeFall(bool playSound) {

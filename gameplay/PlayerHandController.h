@@ -86,6 +86,20 @@ public:
     float waterForceMultiplier = 0;
     float maxFallVelocity = 20;
     bool isAI = false;
+    /// Hanging: the free hand is steered towards the point `swingReach` from the holding hand
+    /// along the drag, by a spring of this stiffness (force per unit of distance) and damping
+    /// (force per unit of speed), no stronger than the drag's force. 0 pushes the hand along the
+    /// drag instead, whatever its position.
+    float aimStiffness = 0;
+    float aimDamping = 0;
+    float swingReach = 2.4f;
+    /// The aimed distance straight up: above its hold the climber must pull its body up, so the
+    /// aim comes closer the more the drag points upwards.
+    float swingReachUp = 2.4f;
+    /// With no hand holding, the drag's summed upward force stays below this share of the
+    /// climber's weight (none in water, which lifts by itself), so a drag can raise the arms,
+    /// steer and swim but never lift the body.
+    float liftLimit = 0.1f;
 
     // --- State ---
     Engine::Ref<DragInput> dragInput;
@@ -147,6 +161,13 @@ private:
     /// Writes a `reach` trace record when the swinging hand comes within grabbing distance of a
     /// hold other than the one the climber hangs from.
     void TraceReach();
+    /// A dragged arm follows the finger: its upright spring rests meanwhile.
+    bool FollowsFinger(const Engine::Rigidbody2D* limb) const;
+    /// The drag's force on the free hand of a hanging climber, at most `strength` strong.
+    Engine::Vec2 SteeringForce(Engine::Vec2 dragForce) const;
+    /// `force` applied to each of `arms` arms, its upward part cut to stay below `liftLimit` of
+    /// the weight of every body of the climber.
+    Engine::Vec2 LimitLift(Engine::Vec2 force, int arms) const;
     void SetLimbSprings(float springConstant, float torque);
     void SetDustMultiplier(float value);
     void ShowHands(bool leftClosed, bool rightClosed);

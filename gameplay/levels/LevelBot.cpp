@@ -15,12 +15,12 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/SafeFile.h"
-#include "engine/render/Camera.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/PlayerHandController.h"
 #include "gameplay/levels/LevelContent.h"
 #include "gameplay/levels/LevelFile.h"
 #include "gameplay/levels/LevelSolution.h"
+#include "gameplay/levels/TouchGeometry.h"
 
 namespace Vintrel::LevelBot {
 
@@ -31,16 +31,11 @@ using Engine::Vec2;
 const bool solveOption =
     Engine::AddGameOption("solve", "N", "level bot: find and store solutions of level N or levels N-M, then quit");
 
-/// Where a finger may go: clear of the HUD buttons and tip banner at the top and of the screen
-/// edges (window pixels of the 540 x 960 portrait window).
-constexpr float SafeLeft = 40, SafeRight = 500, SafeTop = 330, SafeBottom = 920;
 /// Longest hold-to-hold distance worth trying.
 constexpr float MaxReach = 3.6f;
 /// Distance that makes two holds neighbours when ranking routes.
 constexpr float RouteReach = 3.1f;
 constexpr int CandidatesPerHold = 5;
-/// Press this long before dragging: past the input's hold time.
-constexpr double HoldDelay = 0.34;
 constexpr double MaxSwingSeconds = 3.0;
 /// After a grab the climber must hang this long without a miss before the next move.
 constexpr double SettleSeconds = 0.7;
@@ -91,8 +86,7 @@ private:
     /// Brings the session to `node`'s state: a fresh start and its prefix replayed.
     bool Restore(const Node& node);
     Outcome Attempt(const Try& t, std::string* grabbed);
-    Vec2 FreeHand() const;
-    float PixelsPerUnit() const;
+    Vec2 FreeHand() const { return TouchGeometry::FreeHand(session); }
     void Log(const std::string& line) const {
         if (options.verbose) Engine::Console::Log(line);
     }
@@ -167,21 +161,6 @@ bool Search::Restore(const Node& node) {
     return !session.Ended();
 }
 
-Vec2 Search::FreeHand() const {
-    PlayerHandController* c = session.Climber();
-    if (!c) return {};
-    auto& t = c->isRightTurn ? c->hingePositionR : c->hingePositionL;
-    return t ? t->position().xy() : Vec2{};
-}
-
-float Search::PixelsPerUnit() const {
-    Engine::Camera* cam = Engine::Camera::main();
-    if (!cam) return 96;
-    return (cam->WorldToScreenPoint(Vec2{1, 0}) - cam->WorldToScreenPoint(Vec2{0, 0})).Length();
-}
-
-Vec2 ClampSafe(Vec2 p) { return {std::clamp(p.x, SafeLeft, SafeRight), std::clamp(p.y, SafeTop, SafeBottom)}; }
-
 Outcome Search::Attempt(const Try& t, std::string* grabbed) {
     double attemptStart = session.LevelTime();
     auto Fail = [this, attemptStart](const char* why) {
@@ -198,14 +177,16 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
         float up = std::max(0.0f, spec->length * 0.5f - 0.25f);
         target = spec->position + Engine::Rotate(Vec2{0, up}, spec->rotation);
     }
-    float reach = 5.0f * v.strength * PixelsPerUnit();  // a full drag is 5 world units
-    auto screenDir = [&](Vec2 worldDir) { return Vec2{worldDir.x, -worldDir.y}; };
+    using namespace TouchGeometry;
+    float reach = FullDragUnits * v.strength * PixelsPerUnit();
+    auto screenDir = [](Vec2 worldDir) { return ScreenDirection(worldDir); };
 
     int missesBefore = session.Manager()->Misses();
-    Vec2 toward = (target - FreeHand()).Normalized();
+    // The swing aims around the hand the climber hangs by.
+    Vec2 pivot = TouchGeometry::HoldingHand(session);
+    Vec2 toward = (target - pivot).Normalized();
     // Start so that the finger has room to travel along the first direction.
-    Vec2 centre{(SafeLeft + SafeRight) * 0.5f, (SafeTop + SafeBottom) * 0.5f};
-    Vec2 press = ClampSafe(centre - screenDir(toward) * (reach * 0.5f));
+    Vec2 press = PressFor(screenDir(toward), reach);
     session.Press(press);
     session.Frame();
     double t0 = session.LevelTime();
@@ -217,7 +198,7 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
         Vec2 hand = FreeHand();
         bool pumping = session.LevelTime() < swingStart + v.pumpSeconds;
         if (!pumping && (hand - target).Length() < v.releaseWithin) break;
-        Vec2 dir = (target - hand).Normalized();
+        Vec2 dir = (target - TouchGeometry::HoldingHand(session)).Normalized();
         if (pumping) dir = Vec2{-dir.x, dir.y * 0.3f - 0.5f}.Normalized();
         Vec2 finger = ClampSafe(press + screenDir(dir) * reach);
         if ((finger - last).Length() >= 1.0f) {

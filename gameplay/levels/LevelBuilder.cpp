@@ -112,6 +112,7 @@ Json GroundEntry(const AreaSpec& g, int k) {
                                             {"pixelsPerUnit", 192},
                                             {"size", Point({g.size.x, strip})},
                                             {"pivot", Point({0.5f, 1})}}})}};
+    if (g.strands.value_or(false)) e["components"].push_back(Json{{"type", "StrandZone"}});
     if (g.size.y > GroundStripHeight + 0.01f) {
         // Below the picture's soil band the ground goes on as plain soil.
         float x = g.size.x * 0.5f, y0 = -GroundStripHeight + 0.02f, y1 = -g.size.y;
@@ -142,7 +143,7 @@ Json WaterEntry(const AreaSpec& w, int k) {
     }
     Json children = Json::array({Json{{"name", "WavePoints"}}});
     for (auto& b : bubbles) children.push_back(b);
-    return Json{
+    Json water{
         {"name", name},
         {"tag", "Water"},
         {"layer", WaterLayer},
@@ -171,6 +172,8 @@ Json WaterEntry(const AreaSpec& w, int k) {
                                          {"waterSource", path},
                                          {"bubbleParticlesPool", pool}}})},
         {"children", children}};
+    if (w.strands.value_or(true)) water["components"].push_back(Json{{"type", "StrandZone"}});
+    return water;
 }
 
 Json StarEntry(Vec2 p, int k) {

@@ -33,6 +33,7 @@ void HoldSpec::Fields(Engine::FieldVisitor& f) {
 void AreaSpec::Fields(Engine::FieldVisitor& f) {
     f("position", position);
     f("size", size);
+    f("strands", strands);
 }
 
 void TriggerAreaSpec::Fields(Engine::FieldVisitor& f) {

@@ -45,6 +45,9 @@ struct HoldSpec {
 struct AreaSpec {
     Engine::Vec2 position{};
     Engine::Vec2 size{1, 1};
+    /// No hold can be reached from here: a climber that lands here ends its attempt. Water
+    /// strands unless it says otherwise; ground does not.
+    std::optional<bool> strands;
     void Fields(Engine::FieldVisitor& f);
 };
 

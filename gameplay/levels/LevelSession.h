@@ -69,6 +69,7 @@ public:
     /// How the level stands now.
     LevelRun Result() const;
 
+    int Frames() const { return frames; }
     LevelManager* Manager() const;
     PlayerHandController* Climber() const;
     LevelContent* Content() const;

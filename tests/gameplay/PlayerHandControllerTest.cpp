@@ -325,7 +325,8 @@ TEST_F(PlayerHandControllerTest, ASlipperyHoldLetsTheHandSlideAndOffItsEndReport
 
 TEST_F(PlayerHandControllerTest, AHandSlidingDownOntoAnotherHoldTakesIt) {
     Hang();
-    PlaceHold("Hold02", {0.9f, -1.5f});  // just below the ice bar's end
+    // Below the ice bar's end, where the climber's weight, hanging to the left, pulls the hand.
+    PlaceHold("Hold02", {0.45f, -1.3f});
     PlaceHold("IceHold", {0.9f, -0.3f});
     Frames(3);
     ASSERT_TRUE(SwingTo({0.9f, 0.1f}, 0.4f));

@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/time/Clock.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayerHandController.h"
 #include "gameplay/levels/LevelBot.h"
 #include "gameplay/levels/LevelFile.h"
 #include "gameplay/levels/LevelSolution.h"
@@ -35,7 +36,10 @@ TEST_P(LevelSolutionReplayTest, TheStoredSolutionFinishesTheLevelWithinItsGripBu
     auto level = LoadLevelFile(LevelFilePath(index), &error);
     ASSERT_TRUE(level) << error;
 
-    OpenLevel(index);
+    // As a returning player plays it: misses cost grips (in the tutorial they are free).
+    OpenLevel(index, [](PlayerData& p) { p.Tutorial = false; });
+    ASSERT_NE(manager->player.Get(), nullptr);
+    ASSERT_FALSE(manager->player->isTutorial) << "a replay in tutorial mode could hide misses";
     EXPECT_EQ(manager->levelStarEarned, 0) << "no star lies where the climber starts";
     double levelTime = Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime();
     ASSERT_LT(levelTime, actions->front().at) << "the game must be ready before the first touch";
