@@ -40,6 +40,8 @@ void BackKeyClose::OnEnable() {
 
 void BackKeyClose::OnDisable() { std::erase(Shown(), this); }
 
+void BackKeyClose::OnDestroy() { std::erase(Shown(), this); }
+
 void BackKeyClose::Update() {
     if (Top() != this || !BackPressed()) return;
     // The modal closed by this press may uncover another one later in the same frame.

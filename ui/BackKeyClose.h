@@ -24,6 +24,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void Fields(Engine::FieldVisitor& f) override;
 
