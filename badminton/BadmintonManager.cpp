@@ -1,5 +1,6 @@
 #include "badminton/BadmintonManager.h"
 
+#include "badminton/AIManager.h"
 #include "badminton/BallManager.h"
 #include "badminton/EmojiReactor.h"
 #include "core/AudioManager.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Prefs.h"
@@ -68,8 +70,14 @@ void BadmintonManager::Fields(Engine::FieldVisitor& f) {
     f("aiReactor", aiReactor);
     f("glowStrips", glowStrips);
     f("howToPlay", howToPlay);
+    f("winScoreTxt", winScoreTxt);
+    f("lossScoreTxt", lossScoreTxt);
     f("serveDelay", serveDelay);
     f("pointToWin", pointToWin);
+    f("easySweetSpot", easySweetSpot);
+    f("mediumSweetSpot", mediumSweetSpot);
+    f("hardSweetSpot", hardSweetSpot);
+    f("sceneDifficulty", sceneDifficulty);
 }
 
 void BadmintonManager::Awake() {
@@ -126,6 +134,7 @@ void BadmintonManager::Init() {
         playerData = &ownData;
     }
     starEarned = playerData->StarsEarned;
+    startStars = starEarned;
     playerScore = 0;
     aiScore = 0;
     gameOver = false;
@@ -133,10 +142,25 @@ void BadmintonManager::Init() {
     UpdateScore();
     equippedItemList = gm ? gm->GetEquippedItems() : std::vector<WardrobeItem>{};
     if (PlayerHandController* climber = player.Get()) climber->Init(dragInput.Get(), equippedItemList, true);
+    if (CollisionSignal* head = batSignal.Get())
+        if (auto* circle = head->gameObject().GetComponent<Engine::CircleCollider2D>())
+            circle->SetRadius(SweetSpotFor(AIManager::ChosenDifficulty(sceneDifficulty)));
     if (BallManager* b = ball.Get())
         if (Engine::Transform* spot = aiServePosition.Get()) b->GoToPosition(spot->position());
     if (Engine::Button* button = startBtn.Get()) button->gameObject().SetActive(true);
     setUp = true;
+}
+
+float BadmintonManager::SweetSpotFor(Difficulty difficulty) const {
+    switch (difficulty) {
+        case Difficulty::Easy:
+            return easySweetSpot;
+        case Difficulty::Medium:
+            return mediumSweetSpot;
+        case Difficulty::Hard:
+            break;
+    }
+    return hardSweetSpot;
 }
 
 void BadmintonManager::StartGame() {
@@ -237,10 +261,13 @@ Engine::Routine BadmintonManager::DelayGameOver(bool playerWin) {
     co_await Engine::WaitForSeconds(ResultPanelDelay);
     UIManager* hud = ui.Get();
     if (!hud) co_return;
+    std::string score = std::to_string(playerScore) + " - " + std::to_string(aiScore);
+    if (Engine::Text* t = (playerWin ? winScoreTxt : lossScoreTxt).Get()) t->text = score;
+    // The win panel's prize is the stars picked up in this match, not the points.
     if (playerWin)
-        hud->LevelComplete(playerScore, aiScore);
+        hud->LevelComplete(starEarned - startStars, 0);
     else
-        hud->GameOver(playerScore, aiScore);
+        hud->GameOver(0, 0);
 }
 
 void BadmintonManager::BatSignal_OnPlayerSensed(bool, Engine::GameObject*) {

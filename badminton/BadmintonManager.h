@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameEnums.h"
 #include "core/PlayerData.h"
 #include "core/SerializedScene.h"
 #include "core/WardrobeItem.h"
@@ -59,20 +60,32 @@ public:
     /// Shown where the shuttle landed when the player wins.
     Engine::Ref<Engine::GameObject> glowStrips;
     Engine::Ref<Engine::GameObject> howToPlay;
+    /// The final score on the win and loss panels.
+    Engine::Ref<Engine::Text> winScoreTxt, lossScoreTxt;
     /// Wait before each later serve, game seconds.
     float serveDelay = 1;
     int pointToWin = 5;
+    /// Radius of the player's racket head at each difficulty: a generous sweet spot on Easy.
+    float easySweetSpot = 0.75f;
+    float mediumSweetSpot = 0.55f;
+    float hardSweetSpot = 0.4f;
+    /// Difficulty when the scene runs without the game (the computer's own scene value).
+    Difficulty sceneDifficulty = Difficulty::Easy;
 
     int playerScore = 0;
     int aiScore = 0;
     /// The player's running star total (starts at the saved total).
     int starEarned = 0;
+    /// The saved total when the match began: the win panel shows the stars of this match.
+    int startStars = 0;
     PlayerData* playerData = nullptr;
     std::vector<WardrobeItem> equippedItemList;
 
     void StartGame();
     void Init();
     void UpdateScore();
+    /// The player's racket head radius for `difficulty`.
+    float SweetSpotFor(Difficulty difficulty) const;
     void GameEnd(bool playerWin);
 
     void Ball_OnGroundTouch(Engine::Transform* ballT);

@@ -22,6 +22,7 @@ void RacketHandler::Fields(Engine::FieldVisitor& f) {
     f("collisionSignal", collisionSignal);
     f("batSignal", batSignal);
     f("target", target);
+    f("side", side);
     f("minForce", minForce);
     f("maxForce", maxForce);
 }
@@ -59,7 +60,8 @@ void RacketHandler::FixedUpdate() {
 void RacketHandler::BatSignal_OnPlayerSensed(bool enter, Engine::GameObject* other) {
     if (!enter || !other) return;
     Engine::Rigidbody2D* body = other->GetComponent<Engine::Rigidbody2D>();
-    if (!body) return;
+    // A parked or landed shuttle is out of play: touching it is no hit.
+    if (!body || body->constraints() == Engine::RigidbodyConstraints2D::FreezeAll) return;
     float handSpeed = 0;
     if (Engine::Rigidbody2D* hand = handRb.Get()) handSpeed = std::min(hand->velocity().Length(), MaxHandSpeedBonus);
     OnBallHit.Emit();
@@ -68,6 +70,7 @@ void RacketHandler::BatSignal_OnPlayerSensed(bool enter, Engine::GameObject* oth
     lastHitForce = {minForce.x + (maxForce.x - minForce.x) * t + handSpeed, minForce.y + (maxForce.y - minForce.y) * t};
     body->AddForce(lastHitForce, Engine::ForceMode2D::Force);
     Engine::Trace::Write("hit", {{"racket", gameObject().transform().root()->gameObject().name},
+                                 {"side", side},
                                  {"force", {lastHitForce.x, lastHitForce.y}},
                                  {"handSpeed", handSpeed}});
     if (AudioManager::instance) AudioManager::instance->Play("ballHit", 1, true);

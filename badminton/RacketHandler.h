@@ -3,6 +3,8 @@
 /// shuttle is within reach; when the racket head touches the shuttle, the shuttle's motion is
 /// replaced by one push of a force drawn on the segment minForce–maxForce, shifted along +x by
 /// the hand's speed (capped at 5).
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/events/Event.h"
@@ -26,6 +28,8 @@ public:
     /// Reports contacts of the racket head.
     Engine::Ref<CollisionSignal> batSignal;
     Engine::Ref<Engine::Transform> target;
+    /// Whose racket it is ("player" or "ai"), for the trace.
+    std::string side;
     Engine::Vec2 minForce{};
     Engine::Vec2 maxForce{};
     /// Raised at every hit, before the force is applied.

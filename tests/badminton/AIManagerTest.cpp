@@ -6,9 +6,14 @@
 #include <set>
 
 #include "badminton/AIManager.h"
+#include "badminton/BallManager.h"
+#include "badminton/ShuttleFlight.h"
 #include "badminton/RacketHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/PlayerHandController.h"
 #include "support/EngineFixture.h"
@@ -134,6 +139,70 @@ TEST_F(AIManagerTest, EachRacketHitRollsALevelNeverBelowTheChosenDifficulty) {
         EXPECT_EQ(seen, c.levels) << "chosen " << static_cast<int>(c.chosen);
         TearDown();
     }
+}
+
+}  // namespace
+
+namespace {
+
+/// The computer reading a shuttle the player has just hit: it holds its point for its reaction
+/// delay, then steers to where the flight comes down to its hitting height, off by no more than
+/// its aim error; a harder level reacts sooner and misreads less.
+class AIReadingTest : public AIManagerTest {
+protected:
+    void Shot(Difficulty difficulty) {
+        Engine::GameObject* go = scene->CreateObject("Shuttle");
+        auto* rb = go->AddComponent<Engine::Rigidbody2D>();
+        rb->SetGravityScale(0.55f);
+        rb->SetLinearDrag(0.45f);
+        go->AddComponent<Engine::CircleCollider2D>()->SetRadius(0.15f);
+        shuttle = go->AddComponent<Vintrel::BallManager>();
+        shuttle->rb = rb;
+        opponent = scene->CreateObject("PlayerRacket")->AddComponent<Vintrel::RacketHandler>();
+        ai->shuttle = shuttle;
+        ai->opponentRacket = opponent;
+        ai->hitHeight = -4.9f;
+        ai->readyX = 5.5f;
+        go->transform().SetPosition({-3, -4.8f, 0});
+        Begin(difficulty);
+        rb->SetVelocity({5, 9});
+        opponent->OnBallHit.Emit();
+    }
+    /// Physics steps until the steering point leaves the ready spot; -1 if it never does.
+    int StepsToReact() {
+        for (int k = 0; k < 200; ++k) {
+            Engine::Loop().Frame(Engine::Time().PhysicsStep());
+            if (std::fabs(ai->SteeringPoint().x - ai->readyX) > 1e-3f) return k + 1;
+        }
+        return -1;
+    }
+    Vintrel::BallManager* shuttle = nullptr;
+    Vintrel::RacketHandler* opponent = nullptr;
+    float landing = 0;
+};
+
+TEST_F(AIReadingTest, ItReactsAfterItsDelayAndSteersToTheReadLandingWithinItsAimError) {
+    int easySteps = 0, hardSteps = 0;
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Hard}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        SetUp();
+        Shot(d);
+        const Vintrel::AISkill& skill = ai->Skill();
+        int steps = StepsToReact();
+        ASSERT_GT(steps, 0) << "it moves for the shot";
+        float step = Engine::Time().PhysicsStep();
+        EXPECT_NEAR(steps * step, skill.reactionDelay, 2 * step + 1e-3f);
+        // Where the flight comes down now, read as the computer reads it.
+        landing = Vintrel::ShuttleFlight::Descending(Vintrel::ShuttleState::Of(*shuttle->rb), ai->hitHeight,
+                                                    Engine::PhysicsWorld::Get().Gravity(), step)
+                      .point.x;
+        EXPECT_GT(landing, 2) << "the lob comes down in the computer's half";
+        EXPECT_LT(landing, ai->maxX);
+        EXPECT_LE(std::fabs(ai->SteeringPoint().x - landing), skill.aimError + 0.05f);
+        (d == Difficulty::Easy ? easySteps : hardSteps) = steps;
+    }
+    EXPECT_LT(hardSteps, easySteps) << "Hard reacts sooner";
+    EXPECT_LT(ai->hardSkill.aimError, ai->easySkill.aimError);
 }
 
 }  // namespace

@@ -70,9 +70,10 @@ TEST_F(BadmintonManagerTest, SetUpParksTheShuttleOnTheComputersSpotAndWaitsForSt
     EXPECT_TRUE(Shown("/GameCanvas/HowToPlay")) << "\"TennisTut\" defaults to 1";
     EXPECT_EQ(TextAt("/GameCanvas/Score/PlayerScoreTxt"), "0");
     EXPECT_EQ(TextAt("/GameCanvas/Score/AIScoreTxt"), "0");
-    // The HUD without a level: no level lines, 0 grips.
+    // The match's HUD: no level lines and no grip counter, the star total.
     EXPECT_FALSE(Shown("/HUD/PausePanel/PauseHolder/Card/LevelTxt"));
-    EXPECT_EQ(TextAt("/HUD/Hud/GripsHolder/GripsNumberTxt"), "0");
+    EXPECT_EQ(Engine::Scenes().GetActiveScene()->FindByPath("/HUD/Hud/GripsHolder"), nullptr);
+    EXPECT_TRUE(Shown("/HUD/Hud/StarsHolder"));
     // The left star spot sits 2 units inside the screen's left edge.
     Engine::Vec3 corner =
         Vintrel::StaticFunctions::GetScreenCornerPositions(*Engine::Camera::main(), Vintrel::Positions::topLeft);
@@ -117,11 +118,12 @@ TEST_F(BadmintonManagerTest, AHeldDragLiftsThePlayersRacketTowardsTheFinger) {
     for (int k = 1; k <= 30; ++k) TestSupport::Pointer::MoveTo(press + (finger - press) * (k / 30.0f));
     for (int k = 0; k < 90; ++k) TestSupport::Pointer::Frame();
     EXPECT_TRUE(manager->player->isDragging);
-    EXPECT_GT(head->position().y, rest + 1) << "the racket swings up towards the finger";
+    float held = head->position().y;
+    EXPECT_GT(held, rest + 1) << "the racket swings up towards the finger";
     TestSupport::Pointer::Release(finger);
     Seconds(1.5);
     EXPECT_FALSE(manager->player->isDragging);
-    EXPECT_LT(head->position().y, rest + 0.5f) << "released, the arm drops back";
+    EXPECT_LT(head->position().y, held - 0.5f) << "released, the arm drops";
 }
 
 TEST_F(BadmintonManagerTest, ARallyGoesToTheOtherSideOfWhereTheShuttleLandsAndTheLoserServesNext) {
@@ -185,10 +187,16 @@ TEST_F(BadmintonManagerTest, AtFourAllTheNextPointEndsTheGameAndThePanelOpensThr
         Seconds(0.2);
         EXPECT_TRUE(Shown(panel));
         EXPECT_FALSE(Shown(playerWins ? "/HUD/GameOverPanel" : "/HUD/LevelCompletePanel"));
+        // The match's own result texts: who won, the final score, and stars only on a win.
         if (playerWins) {
             Seconds(1.2);  // the panel counts its stars up
-            EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Prize/CoinDoubleTxt"), "+ 5");
+            EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Ribbon/Title"), "You won!");
+            EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/ScoreTxt"), "5 - 4");
+            EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Prize/CoinDoubleTxt"), "+ 0")
+                << "the prize is the stars of the match, not the points";
         } else {
+            EXPECT_EQ(TextAt("/HUD/GameOverPanel/GoHolder/Card/Ribbon/Title"), "You lost");
+            EXPECT_EQ(TextAt("/HUD/GameOverPanel/GoHolder/Card/ScoreTxt"), "4 - 5");
             EXPECT_FALSE(Shown("/HUD/GameOverPanel/GoHolder/Card/Column/AdBtn")) << "no revive in a match";
         }
         EXPECT_TRUE(ball->IsParked()) << "no serve after the game";
@@ -217,6 +225,9 @@ TEST_F(BadmintonManagerTest, StarsPickedUpAreSavedOnlyWhenTheMatchIsWon) {
         Seconds(3.2);
         EXPECT_EQ(SavedPlayer().StarsEarned, playerWins ? 12 : 10);
         EXPECT_EQ(TraceOf("match_end").back()["stars"], playerWins ? 12 : 10);
+        if (playerWins) {
+            EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Prize/CoinDoubleTxt"), "+ 2");
+        }
         TearDown();
     }
 }

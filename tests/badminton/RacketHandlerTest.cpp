@@ -117,6 +117,15 @@ TEST_F(RacketHandlerTest, LeaveReportsAndObjectsWithoutABodyNeverHit) {
     EXPECT_EQ(ballBody->velocity(), (Engine::Vec2{1, 1}));
 }
 
+TEST_F(RacketHandlerTest, AParkedOrLandedShuttleIsOutOfPlayAndNeverHit) {
+    ballBody->SetConstraints(Engine::RigidbodyConstraints2D::FreezeAll);
+    head->OnPlayerSensed.Emit(true, ball);
+    EXPECT_EQ(hitCount, 0) << "no hit, no sound, no re-roll after the rally";
+    ballBody->SetConstraints(Engine::RigidbodyConstraints2D::None);
+    head->OnPlayerSensed.Emit(true, ball);
+    EXPECT_EQ(hitCount, 1) << "released, it is in play again";
+}
+
 TEST_F(RacketHandlerTest, TheAimFollowsTheShuttleWithinReachAndStaysWhereItLeft) {
     ballBody->SetVelocity({2, 0});
     reach->OnPlayerSensed.Emit(true, ball);
