@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/time/Clock.h"
+#include "engine/time/MainThread.h"
 
 namespace Engine {
 
@@ -37,6 +38,8 @@ void FrameLoop::Frame(float realDt) {
     Clock& clock = Time();
     SceneManager& scenes = Scenes();
     clock.BeginFrame(realDt);
+    // Callbacks from other threads (web results, advert and cloud SDKs) before any frame logic.
+    MainThread().RunPending();
     auto snapshot = systems;
     for (auto* s : snapshot) s->FrameStart();
 
@@ -74,6 +77,9 @@ void FrameLoop::Frame(float realDt) {
     scenes.FlushDestroys();
     scenes.UpdateAsyncLoads();
     for (auto* s : snapshot) s->Render();
+    // The SDK thread's work of this frame ends with the frame: nothing it holds can outlive a
+    // scene torn down between frames.
+    SdkThread().WaitIdle();
 }
 
 }  // namespace Engine

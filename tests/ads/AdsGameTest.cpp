@@ -132,6 +132,7 @@ TEST_F(AdsGameTest, FlaggedSceneChangesShowAnInterstitialEverySecondTime) {
     EXPECT_EQ(AdvertRecords("shown", "interstitial"), 1);
     StepSeconds(house->closeAfterSeconds);
     house->CloseAdvert();
+    StepFrames(1);  // the network's events reach the game at the next frame start
     EXPECT_EQ(AdvertRecords("closed", "interstitial"), 1);
     StepSeconds(4);
     EXPECT_EQ(ScenesLoaded().back(), "Title");
