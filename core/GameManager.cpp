@@ -205,14 +205,14 @@ void GameManager::InstallBridges() {
         if (auto bridge = AdNetworks::Make(network))
             a->SetNetwork(std::move(bridge));
         else
-            Logger::LogWarning("no advert network is registered as \"" + network + "\"; using the local one");
+            Engine::Console::Warning("no advert network is registered as \"" + network + "\"; using the local one");
     }
     const std::string& sdk = settings->cloudSdk;
     if (FirebaseManager* cloud = firebaseManager.Get(); cloud && !sdk.empty() && sdk != CloudSdks::Local) {
         if (auto bridge = CloudSdks::Make(sdk))
             cloud->SetSdk(std::move(bridge));
         else
-            Logger::LogWarning("no cloud SDK is registered as \"" + sdk + "\"; using the local one");
+            Engine::Console::Warning("no cloud SDK is registered as \"" + sdk + "\"; using the local one");
     }
 }
 

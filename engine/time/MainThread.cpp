@@ -19,8 +19,10 @@ struct DispatcherState {
 };
 
 DispatcherState& D() {
-    static DispatcherState d;
-    return d;
+    // Never destroyed: callbacks still queued at exit post their own deletion while the
+    // statics go away, and a worker may still post during shutdown.
+    static auto* d = new DispatcherState;
+    return *d;
 }
 
 }  // namespace
