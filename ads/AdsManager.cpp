@@ -3,11 +3,13 @@
 #include "ads/HouseAdNetwork.h"
 #include "core/GameManager.h"
 #include "core/Logger.h"
+#include "core/PrivacyConsent.h"
 #include "core/StaticFunctions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Trace.h"
 #include "engine/time/Clock.h"
+#include "engine/time/MainThread.h"
 #include "engine/tween/Tweens.h"
 #include "ui/PopUp.h"
 
@@ -92,7 +94,7 @@ void AdsManager::Init(AdsData& adData) {
     }
     network->SetRaiseAdEventsOnMainThread(true);
     Engine::Ref<AdsManager> self = this;
-    network->Initialize([self](const InitializationStatus* status) {
+    network->Initialize(Engine::OnMainThread<const InitializationStatus*>([self](const InitializationStatus* status) {
         if (!self) return;
         if (status) {
             self->isInitializedNow = true;
@@ -103,7 +105,7 @@ void AdsManager::Init(AdsData& adData) {
             self->Log("Google Mobile Ads initialization failed.", LogLevel::Error);
             self->isInitializedNow = false;
         }
-    });
+    }));
 }
 
 void AdsManager::OpenAdInspector() {
@@ -111,13 +113,13 @@ void AdsManager::OpenAdInspector() {
     IAdNetwork* network = Network();
     if (!network) return;
     Engine::Ref<AdsManager> self = this;
-    network->OpenAdInspector([self](const AdError* error) {
+    network->OpenAdInspector(Engine::OnMainThread<const AdError*>([self](const AdError* error) {
         if (!self) return;
         if (error)
             self->Log("Ad Inspector failed to open with error: " + error->message, LogLevel::Error);
         else
             self->Log("Ad Inspector opened successfully.", LogLevel::Info);
-    });
+    }));
 }
 
 // --- Loader panel ---------------------------------------------------------------------------
@@ -193,26 +195,26 @@ void AdsManager::LoadBannerAd(bool autoShow) {
     _bannerView = Network()->CreateBannerView(data->GetAdID(AdsType::Banner, ""), AdSize::Banner(), AdPosition::Top);
     if (!_bannerView) return;
     ListenToBannerEvents();
-    _bannerView->LoadAd(AdRequest{});
+    _bannerView->LoadAd(NewRequest());
 }
 
 void AdsManager::ListenToBannerEvents() {
     Engine::Ref<AdsManager> self = this;
     std::weak_ptr<BannerView> weakView = _bannerView;
-    _bannerView->OnBannerAdLoaded = [self, weakView] {
+    _bannerView->OnBannerAdLoaded = Engine::OnMainThread<>([self, weakView] {
         if (!self) return;
         if (self->showBannerOnLoad) self->ShowBannerAd();
         auto view = weakView.lock();
         self->Trace("loaded", AdsType::Banner);
         self->Log("Banner view loaded an ad with response : " + (view ? view->GetResponseInfo() : std::string()),
                   LogLevel::Info);
-    };
-    _bannerView->OnBannerAdLoadFailed = [self](const AdError& error) {
+    });
+    _bannerView->OnBannerAdLoadFailed = Engine::OnMainThread<const AdError&>([self](const AdError& error) {
         if (!self) return;
         self->Trace("load_failed", AdsType::Banner, error.message);
         self->CheckAndLoad(AdsType::Banner);
         self->Log("Banner view failed to load an ad with error : " + error.message, LogLevel::Error);
-    };
+    });
 }
 
 void AdsManager::ShowBannerAd() {
@@ -267,8 +269,8 @@ void AdsManager::LoadInterstitialAd(bool autoShow) {
     }
     Engine::Ref<AdsManager> self = this;
     Network()->LoadInterstitialAd(
-        data->GetAdID(AdsType::Interstitial, ""), AdRequest{},
-        [self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+        data->GetAdID(AdsType::Interstitial, ""), NewRequest(),
+        OnLoaded([self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
             if (!self) return;
             if (error) {
                 self->Trace("load_failed", AdsType::Interstitial, error->message);
@@ -285,12 +287,13 @@ void AdsManager::LoadInterstitialAd(bool autoShow) {
                           LogLevel::Error);
                 self->CheckAndLoad(AdsType::Interstitial);
             }
-        });
+        }));
 }
 
-void AdsManager::RegisterCommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label) {
+FullScreenAdEvents AdsManager::CommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label) {
     Engine::Ref<AdsManager> self = this;
-    FullScreenAdEvents& e = ad.events;
+    const void* shown = &ad;  // compared only: which advert paused the game
+    FullScreenAdEvents e;
     e.OnAdPaid = [self, label](int64_t value, const std::string& currency) {
         if (self) self->Log(label + " ad paid " + std::to_string(value) + " " + currency + ".", LogLevel::Info);
     };
@@ -300,25 +303,56 @@ void AdsManager::RegisterCommonEventHandlers(FullScreenAd& ad, AdsType kind, con
     e.OnAdClicked = [self, label] {
         if (self) self->Log(label + " ad was clicked.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentOpened = [self, kind, label] {
+    e.OnAdFullScreenContentOpened = [self, kind, label, shown] {
         if (!self) return;
+        self->advertPause.Begin(shown);
         self->Trace("shown", kind);
         self->Log(label + " ad full screen content opened.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentClosed = [self, kind, label] {
+    e.OnAdFullScreenContentClosed = [self, kind, label, shown] {
         if (!self) return;
+        self->advertPause.End(shown);
         self->Trace("closed", kind);
         self->Log(label + " ad full screen content closed.", LogLevel::Info);
     };
-    e.OnAdFullScreenContentFailed = [self, kind, label](const AdError& error) {
+    e.OnAdFullScreenContentFailed = [self, kind, label, shown](const AdError& error) {
         if (!self) return;
+        self->advertPause.End(shown);
         self->Trace("show_failed", kind, error.message);
         self->Log(label + " ad failed to open full screen content with error : " + error.message, LogLevel::Error);
     };
+    return e;
+}
+
+void AdsManager::SetEvents(FullScreenAd& ad, const FullScreenAdEvents& e) {
+    ad.events.OnAdPaid = Engine::OnMainThread<int64_t, const std::string&>(e.OnAdPaid);
+    ad.events.OnAdImpressionRecorded = Engine::OnMainThread<>(e.OnAdImpressionRecorded);
+    ad.events.OnAdClicked = Engine::OnMainThread<>(e.OnAdClicked);
+    ad.events.OnAdFullScreenContentOpened = Engine::OnMainThread<>(e.OnAdFullScreenContentOpened);
+    ad.events.OnAdFullScreenContentClosed = Engine::OnMainThread<>(e.OnAdFullScreenContentClosed);
+    ad.events.OnAdFullScreenContentFailed = Engine::OnMainThread<const AdError&>(e.OnAdFullScreenContentFailed);
+}
+
+FullScreenLoadCallback AdsManager::OnLoaded(FullScreenLoadCallback callback) {
+    return Engine::OnMainThread<std::shared_ptr<FullScreenAd>, const AdError*>(std::move(callback));
+}
+
+AdRequest AdsManager::NewRequest() const {
+    AdRequest request;
+    request.nonPersonalized = !PrivacyConsent::PersonalisedAds();
+    return request;
+}
+
+void AdsManager::LateUpdate() {
+    // An advert destroyed while on screen closes without an event: the game must not stay paused.
+    if (!advertPause.Active()) return;
+    for (const auto* ad : {_interstitialAd.get(), _rewardedAd.get(), _rewardedInterstitialAd.get()})
+        if (ad && advertPause.PausedBy(ad)) return;
+    advertPause.End(nullptr);
 }
 
 void AdsManager::RegisterInterstitialEventHandlers(FullScreenAd& ad) {
-    RegisterCommonEventHandlers(ad, AdsType::Interstitial, "Interstitial");
+    SetEvents(ad, CommonEventHandlers(ad, AdsType::Interstitial, "Interstitial"));
 }
 
 void AdsManager::ShowInterstitialAd(bool /*force*/) {
@@ -391,8 +425,8 @@ void AdsManager::LoadRewardedAd(Action OnReward, Action OnFail) {
     PrepareUI(AdsType::Rewarded);
     Engine::Ref<AdsManager> self = this;
     Network()->LoadRewardedAd(
-        data->GetAdID(AdsType::Rewarded, ""), AdRequest{},
-        [self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+        data->GetAdID(AdsType::Rewarded, ""), NewRequest(),
+        OnLoaded([self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
             if (!self) return;
             if (error) {
                 self->Trace("load_failed", AdsType::Rewarded, error->message);
@@ -409,7 +443,7 @@ void AdsManager::LoadRewardedAd(Action OnReward, Action OnFail) {
                 self->Log("Unexpected error: Rewarded load event fired with null ad and null error.", LogLevel::Error);
                 self->RewardAdFailed(NoReward);
             }
-        });
+        }));
 }
 
 void AdsManager::ShowRewardedAd() {
@@ -419,12 +453,12 @@ void AdsManager::ShowRewardedAd() {
         // The reward of this advert goes to the request that asked for it, once.
         Engine::Ref<AdsManager> self = this;
         auto granted = std::make_shared<bool>(false);
-        _rewardedAd->Show([self, reward = rewardAction, granted] {
+        _rewardedAd->Show(Engine::OnMainThread<>([self, reward = rewardAction, granted] {
             if (*granted) return;
             *granted = true;
             if (self) self->Trace("rewarded", AdsType::Rewarded);
             if (reward) reward();
-        });
+        }));
         return;
     }
     RewardAdFailed(NoReward);
@@ -456,13 +490,16 @@ void AdsManager::DestroyRewardedAd() {
 
 void AdsManager::RegisterRewardedEventHandlers(FullScreenAd& ad) {
     // A failed show keeps the loader, with its close button.
-    RegisterCommonEventHandlers(ad, AdsType::Rewarded, "Rewarded");
+    FullScreenAdEvents e = CommonEventHandlers(ad, AdsType::Rewarded, "Rewarded");
     Engine::Ref<AdsManager> self = this;
-    ad.events.OnAdFullScreenContentClosed = [self] {
+    const void* shown = &ad;
+    e.OnAdFullScreenContentClosed = [self, shown] {
         if (!self) return;
+        self->advertPause.End(shown);
         self->Trace("closed", AdsType::Rewarded);
         self->CloseLoader();
     };
+    SetEvents(ad, e);
 }
 
 void AdsManager::CreateRewardButton(Engine::Button* button, Action reward) {
@@ -495,8 +532,8 @@ void AdsManager::LoadRewardedInterstitialAd() {
     Log("Loading the rewarded interstitial ad.", LogLevel::Info);
     Engine::Ref<AdsManager> self = this;
     Network()->LoadRewardedInterstitialAd(
-        data->GetAdID(AdsType::RewardedInterstitial, ""), AdRequest{},
-        [self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
+        data->GetAdID(AdsType::RewardedInterstitial, ""), NewRequest(),
+        OnLoaded([self](std::shared_ptr<FullScreenAd> ad, const AdError* error) {
             if (!self) return;
             if (!ad || error) {
                 std::string text = error ? error->message : "";
@@ -508,13 +545,12 @@ void AdsManager::LoadRewardedInterstitialAd() {
             self->Log("Rewarded interstitial ad loaded with response : " + ad->GetResponseInfo(), LogLevel::Info);
             self->_rewardedInterstitialAd = ad;
             self->RegisterEventHandlers(*ad);
-        });
+        }));
 }
 
 void AdsManager::RegisterEventHandlers(FullScreenAd& ad) {
-    RegisterCommonEventHandlers(ad, AdsType::RewardedInterstitial, "Rewarded interstitial");
+    FullScreenAdEvents e = CommonEventHandlers(ad, AdsType::RewardedInterstitial, "Rewarded interstitial");
     Engine::Ref<AdsManager> self = this;
-    FullScreenAdEvents& e = ad.events;
     e.OnAdFullScreenContentClosed = [self, closed = e.OnAdFullScreenContentClosed] {
         closed();
         if (self) self->LoadRewardedInterstitialAd();  // the next one is ready at once
@@ -525,6 +561,7 @@ void AdsManager::RegisterEventHandlers(FullScreenAd& ad) {
         self->LoadRewardedInterstitialAd();
         if (self->riOnFail) self->riOnFail();
     };
+    SetEvents(ad, e);
 }
 
 void AdsManager::CheckAndShowRI(Action OnReward, Action OnFail, const std::string& heading,
@@ -564,12 +601,12 @@ void AdsManager::ShowRewardedInterstitialAd() {
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd()) {
         Engine::Ref<AdsManager> self = this;
         auto granted = std::make_shared<bool>(false);
-        _rewardedInterstitialAd->Show([self, reward = riOnReward, granted] {
+        _rewardedInterstitialAd->Show(Engine::OnMainThread<>([self, reward = riOnReward, granted] {
             if (*granted) return;
             *granted = true;
             if (self) self->Trace("rewarded", AdsType::RewardedInterstitial);
             if (reward) reward();
-        });
+        }));
         return;
     }
     if (riOnFail) riOnFail();

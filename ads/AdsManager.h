@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/AdsData.h"
+#include "ads/AdvertPause.h"
 #include "ads/IAdNetwork.h"
 #include "core/ILogger.h"
 #include "engine/core/Component.h"
@@ -117,7 +118,11 @@ public:
     /// ILogger: hands the record to the game's logger.
     void Log(const LogData& logData) override;
 
+    /// The game stands still while a full-screen advert is on screen.
+    const AdvertPause& Pause() const { return advertPause; }
+
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void Fields(Engine::FieldVisitor& f) override;
 
@@ -128,7 +133,13 @@ private:
     void DestroyInterstitialAd();
     void ListenToBannerEvents();
     /// Logging and trace records for every full-screen kind; `label` starts each log line.
-    void RegisterCommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label);
+    FullScreenAdEvents CommonEventHandlers(FullScreenAd& ad, AdsType kind, const std::string& label);
+    /// Gives the advert its handlers, each delivered on the game thread whatever thread the
+    /// network raises it on.
+    static void SetEvents(FullScreenAd& ad, const FullScreenAdEvents& events);
+    static FullScreenLoadCallback OnLoaded(FullScreenLoadCallback callback);
+    /// A request that follows the player's privacy answer.
+    AdRequest NewRequest() const;
     void RegisterInterstitialEventHandlers(FullScreenAd& ad);
     void RegisterRewardedEventHandlers(FullScreenAd& ad);
     void RegisterEventHandlers(FullScreenAd& ad);
@@ -140,6 +151,7 @@ private:
     void Trace(const char* event, AdsType kind, const std::string& detail = "") const;
 
     std::shared_ptr<IAdNetwork> networkOverride;
+    AdvertPause advertPause;
     Engine::Connection crazyConnection;
     Engine::TweenHandle loaderSlide;
     int riSecondsLeft = 0;

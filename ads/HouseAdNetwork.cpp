@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/time/Clock.h"
+#include "engine/time/MainThread.h"
 
 namespace Vintrel {
 
@@ -43,8 +44,10 @@ public:
             std::weak_ptr<HouseFullScreenAd> self = weak_from_this();
             net->Later(0, [self] {
                 auto ad = self.lock();
-                if (ad && ad->events.OnAdFullScreenContentFailed)
-                    ad->events.OnAdFullScreenContentFailed({1, "The ad could not be shown."});
+                if (!ad || !ad->network) return;
+                ad->network->Call([failed = ad->events.OnAdFullScreenContentFailed] {
+                    if (failed) failed({1, "The ad could not be shown."});
+                });
             });
             return;
         }
@@ -76,10 +79,10 @@ public:
         if (HouseAdNetwork* net = network.Get()) net->HideBannerStrip(this);
     }
 
-    void LoadAd(const AdRequest&) override {
+    void LoadAd(const AdRequest& request) override {
         HouseAdNetwork* net = network.Get();
         if (!net || destroyed) return;
-        net->loads.push_back({AdsType::Banner, adUnitId});
+        net->loads.push_back({AdsType::Banner, adUnitId, request.nonPersonalized});
         HouseAdNetwork::Outcome outcome = net->NextOutcome(adUnitId);
         std::weak_ptr<HouseBannerView> self = weak_from_this();
         net->Later(net->loadSeconds, [self, outcome] {
@@ -89,10 +92,16 @@ public:
                 view->loaded = true;
                 view->creative = view->network ? view->network->servedCount++ % CreativeCount : 0;
                 if (view->visible && view->network) view->network->ShowBannerStrip(view.get());
-                if (view->OnBannerAdLoaded) view->OnBannerAdLoaded();
-            } else if (view->OnBannerAdLoadFailed) {
+                if (view->network)
+                    view->network->Call([loaded = view->OnBannerAdLoaded] {
+                        if (loaded) loaded();
+                    });
+            } else if (view->network) {
                 // A banner has no "empty" answer: a broken load reads as no fill.
-                view->OnBannerAdLoadFailed(outcome.hasError ? outcome.error : AdError{3, NoFill});
+                AdError error = outcome.hasError ? outcome.error : AdError{3, NoFill};
+                view->network->Call([failed = view->OnBannerAdLoadFailed, error] {
+                    if (failed) failed(error);
+                });
             }
         });
     }
@@ -132,6 +141,7 @@ void HouseAdNetwork::Fields(Engine::FieldVisitor& f) {
     f("failShows", failShows);
     f("closeAfterSeconds", closeAfterSeconds);
     f("rewardAfterSeconds", rewardAfterSeconds);
+    f("callFromWorker", callFromWorker);
     f("adPanel", adPanel);
     f("adBody", adBody);
     f("adTitle", adTitle);
@@ -154,8 +164,10 @@ void HouseAdNetwork::Awake() {
     if (adBody) {
         adBody->onClick.RemoveAllListeners();
         adBody->onClick.AddListener([self] {
-            if (self && self->presenting && self->presenting->events.OnAdClicked)
-                self->presenting->events.OnAdClicked();
+            if (self && self->presenting)
+                self->Call([clicked = self->presenting->events.OnAdClicked] {
+                    if (clicked) clicked();
+                });
         });
     }
     if (adPanel) adPanel->SetActive(false);
@@ -166,25 +178,37 @@ void HouseAdNetwork::Later(float seconds, std::function<void()> action) {
     StaticFunctions::DelayExecute(this, std::move(action), seconds, true);
 }
 
+void HouseAdNetwork::Call(std::function<void()> callback) {
+    if (callFromWorker || Engine::LocalSdksCallFromWorker())
+        Engine::SdkThread().Run(std::move(callback));
+    else
+        callback();
+}
+
 void HouseAdNetwork::Initialize(std::function<void(const InitializationStatus* status)> done) {
     ++initializeCalls;
     Engine::Ref<HouseAdNetwork> self = this;
     Later(initSeconds, [self, done = std::move(done)] {
         if (!self || !done) return;
-        if (self->failInit) {
-            done(nullptr);
-            return;
-        }
-        InitializationStatus status{"house"};
-        done(&status);
+        self->Call([done, failed = self->failInit] {
+            if (failed) {
+                done(nullptr);
+                return;
+            }
+            InitializationStatus status{"house"};
+            done(&status);
+        });
     });
 }
 
 void HouseAdNetwork::OpenAdInspector(std::function<void(const AdError* error)> done) {
-    Later(0, [done = std::move(done)] {
-        if (!done) return;
-        AdError error{0, "The house network has no ad inspector."};
-        done(&error);
+    Engine::Ref<HouseAdNetwork> self = this;
+    Later(0, [self, done = std::move(done)] {
+        if (!self || !done) return;
+        self->Call([done] {
+            AdError error{0, "The house network has no ad inspector."};
+            done(&error);
+        });
     });
 }
 
@@ -215,32 +239,31 @@ std::shared_ptr<BannerView> HouseAdNetwork::CreateBannerView(const std::string& 
     return std::make_shared<HouseBannerView>(this, adUnitId);
 }
 
-void HouseAdNetwork::LoadFullScreen(AdsType kind, const std::string& adUnitId, FullScreenLoadCallback done) {
-    loads.push_back({kind, adUnitId});
+void HouseAdNetwork::LoadFullScreen(AdsType kind, const std::string& adUnitId, const AdRequest& request,
+                                    FullScreenLoadCallback done) {
+    loads.push_back({kind, adUnitId, request.nonPersonalized});
     Outcome outcome = NextOutcome(adUnitId);
     Engine::Ref<HouseAdNetwork> self = this;
     Later(loadSeconds, [self, kind, adUnitId, outcome, done = std::move(done)] {
         if (!self || !done) return;
-        if (outcome.filled) {
-            done(std::make_shared<HouseFullScreenAd>(self.Get(), kind, adUnitId, self->servedCount++ % CreativeCount),
-                 nullptr);
-        } else if (outcome.hasError) {
-            done(nullptr, &outcome.error);
-        } else {
-            done(nullptr, nullptr);
-        }
+        std::shared_ptr<FullScreenAd> ad;
+        if (outcome.filled)
+            ad = std::make_shared<HouseFullScreenAd>(self.Get(), kind, adUnitId, self->servedCount++ % CreativeCount);
+        self->Call([done, ad, outcome] { done(ad, outcome.hasError ? &outcome.error : nullptr); });
     });
 }
 
-void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest&, FullScreenLoadCallback done) {
-    LoadFullScreen(AdsType::Interstitial, adUnitId, std::move(done));
+void HouseAdNetwork::LoadInterstitialAd(const std::string& adUnitId, const AdRequest& request,
+                                        FullScreenLoadCallback done) {
+    LoadFullScreen(AdsType::Interstitial, adUnitId, request, std::move(done));
 }
-void HouseAdNetwork::LoadRewardedAd(const std::string& adUnitId, const AdRequest&, FullScreenLoadCallback done) {
-    LoadFullScreen(AdsType::Rewarded, adUnitId, std::move(done));
+void HouseAdNetwork::LoadRewardedAd(const std::string& adUnitId, const AdRequest& request,
+                                    FullScreenLoadCallback done) {
+    LoadFullScreen(AdsType::Rewarded, adUnitId, request, std::move(done));
 }
-void HouseAdNetwork::LoadRewardedInterstitialAd(const std::string& adUnitId, const AdRequest&,
+void HouseAdNetwork::LoadRewardedInterstitialAd(const std::string& adUnitId, const AdRequest& request,
                                                 FullScreenLoadCallback done) {
-    LoadFullScreen(AdsType::RewardedInterstitial, adUnitId, std::move(done));
+    LoadFullScreen(AdsType::RewardedInterstitial, adUnitId, request, std::move(done));
 }
 
 int HouseAdNetwork::LoadsOf(AdsType kind) const {
@@ -263,12 +286,13 @@ void HouseAdNetwork::Present(std::shared_ptr<HouseFullScreenAd> ad, std::functio
     if (adCloseBtn) adCloseBtn->gameObject().SetActive(false);
     if (adPanel) adPanel->SetActive(true);
     Update();  // the countdown line is right from the first frame
-    std::shared_ptr<HouseFullScreenAd> shownAd = presenting;
-    FullScreenAdEvents& e = shownAd->events;
-    if (e.OnAdFullScreenContentOpened) e.OnAdFullScreenContentOpened();
-    if (e.OnAdImpressionRecorded) e.OnAdImpressionRecorded();
-    // House adverts earn nothing.
-    if (e.OnAdPaid) e.OnAdPaid(0, "USD");
+    FullScreenAdEvents e = presenting->events;
+    Call([e] {
+        if (e.OnAdFullScreenContentOpened) e.OnAdFullScreenContentOpened();
+        if (e.OnAdImpressionRecorded) e.OnAdImpressionRecorded();
+        // House adverts earn nothing.
+        if (e.OnAdPaid) e.OnAdPaid(0, "USD");
+    });
 }
 
 void HouseAdNetwork::Update() {
@@ -279,7 +303,7 @@ void HouseAdNetwork::Update() {
         rewardGranted = true;
         std::function<void()> reward = std::move(presentingReward);
         presentingReward = nullptr;
-        if (reward) reward();
+        if (reward) Call(std::move(reward));
         if (!presenting) return;
     }
     bool closable = presentedSeconds >= closeAfterSeconds - 1e-4f;
@@ -300,7 +324,9 @@ void HouseAdNetwork::CloseAdvert() {
     if (!presenting || presentedSeconds < closeAfterSeconds - 1e-4f) return;
     std::shared_ptr<HouseFullScreenAd> ad = presenting;
     Dismiss();
-    if (ad->events.OnAdFullScreenContentClosed) ad->events.OnAdFullScreenContentClosed();
+    Call([closed = ad->events.OnAdFullScreenContentClosed] {
+        if (closed) closed();
+    });
 }
 
 void HouseAdNetwork::Dismiss() {

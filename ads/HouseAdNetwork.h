@@ -37,6 +37,9 @@ public:
     int failShows = 0;
     float closeAfterSeconds = 3.0f;
     float rewardAfterSeconds = 5.0f;
+    /// Calls the game back from a thread of its own, as a platform SDK does, instead of from the
+    /// game thread.
+    bool callFromWorker = false;
 
     // --- The views (scene references) ---
     Engine::Ref<Engine::GameObject> adPanel;
@@ -53,6 +56,8 @@ public:
     struct LoadRecord {
         AdsType kind;
         std::string adUnitId;
+        /// The request asked for adverts that use no personal data.
+        bool nonPersonalized = false;
     };
     std::vector<LoadRecord> loads;
     int initializeCalls = 0;
@@ -93,7 +98,10 @@ private:
         AdError error;
     };
     Outcome NextOutcome(const std::string& adUnitId);
-    void LoadFullScreen(AdsType kind, const std::string& adUnitId, FullScreenLoadCallback done);
+    void LoadFullScreen(AdsType kind, const std::string& adUnitId, const AdRequest& request,
+                        FullScreenLoadCallback done);
+    /// Runs a callback of the game's: at once, or on the SDK thread with `callFromWorker`.
+    void Call(std::function<void()> callback);
     /// Runs `action` after `seconds` of real time, on the game thread.
     void Later(float seconds, std::function<void()> action);
     void Present(std::shared_ptr<HouseFullScreenAd> ad, std::function<void()> onReward);

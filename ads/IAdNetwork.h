@@ -2,8 +2,9 @@
 /// What the game needs from an advertising network: initialisation, banner views and three
 /// kinds of full-screen advert with load, show, destroy and event callbacks. The game talks
 /// only to this interface; HouseAdNetwork is the local network of this build, and a phone build
-/// can put the platform's advertising SDK behind it. Every callback is delivered on the game
-/// thread, inside the frame loop.
+/// can put the platform's advertising SDK behind it. A network may call back on any thread: the
+/// advert manager hands every callback it gives the network through Engine::OnMainThread, so
+/// the game's side always runs on the game thread, at the start of a frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +19,12 @@ struct AdError {
     std::string ToString() const { return std::to_string(code) + ": " + message; }
 };
 
-/// A fresh, empty advert request (no targeting).
-struct AdRequest {};
+/// A fresh advert request (no targeting). `nonPersonalized` asks for adverts chosen without
+/// the player's personal data, as when the player has not agreed to personalised adverts
+/// (AdMob's "npa" extra).
+struct AdRequest {
+    bool nonPersonalized = false;
+};
 
 /// Handed to the initialisation callback on success.
 struct InitializationStatus {

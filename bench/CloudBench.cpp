@@ -18,7 +18,7 @@ void BM_AnalyticsEventRecorded(benchmark::State& state) {
     std::filesystem::remove_all(folder);
     Engine::DataFolder::Set(folder);
     Engine::Console::SetSink([](Engine::ConsoleLevel, const std::string&) {});
-    auto cloud = std::make_shared<LocalCloudServices>(LocalCloudContext{[](float, std::function<void()>) {}},
+    auto cloud = std::make_shared<LocalCloudServices>(LocalCloudContext{[](float, std::function<void()>) {}, nullptr},
                                                       LocalCloudFiles{}, 0.0f);
     CloudSdk::Install(cloud);
     FbAnalytics::Init(true, {}, "", -1);

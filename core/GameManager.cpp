@@ -1,10 +1,12 @@
 #include "core/GameManager.h"
 
+#include "ads/AdNetworks.h"
 #include "ads/AdsManager.h"
 #include "app/GameVersion.h"
 #include "core/AudioManager.h"
 #include "core/Logger.h"
 #include "core/MusicManager.h"
+#include "core/PrivacyConsent.h"
 #include "core/SaveSystem.h"
 #include "core/StaticFunctions.h"
 #include "core/TimeManager.h"
@@ -15,8 +17,11 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
 #include "feedback/FeedbackFormManager.h"
+#include "services/CloudSdks.h"
+#include "services/FbAnalytics.h"
 #include "services/FbRemoteConfig.h"
 #include "services/FirebaseManager.h"
+#include "ui/ConsentPrompt.h"
 #include "ui/LevelLoadTimer.h"
 #include "ui/PopUp.h"
 #include "ui/VideoPlayerHandler.h"
@@ -68,6 +73,7 @@ void GameManager::Fields(Engine::FieldVisitor& f) {
     f("saveIndicator", saveIndicator);
     f("ads", ads);
     f("firebaseManager", firebaseManager);
+    f("consentPrompt", consentPrompt);
     f("audioData", audioData);
     f("videoPlayerHandler", videoPlayerHandler);
     f("feedbackFormManager", feedbackFormManager);
@@ -86,6 +92,7 @@ void GameManager::Init() {
     i = this;
     if (logger) logger->Init();
     if (popUp) popUp->Init();
+    if (consentPrompt) consentPrompt->Init();
     if (timeManager) timeManager->Init();
     if (musicManager) musicManager->audioData = audioData.value;
     if (audioManager) audioManager->Init(audioData->AudioClips);
@@ -93,10 +100,12 @@ void GameManager::Init() {
     LoadData();
     remoteConfigConnection = FbRemoteConfig::OnRemoteConfigInitialized.Subscribe(
         [this](bool dataFetched) { PassRemoteValues(dataFetched); });
+    consentConnection = PrivacyConsent::OnChanged().Subscribe([this] { ApplyConsent(); });
 }
 
 void GameManager::OnDestroy() {
     remoteConfigConnection.Disconnect();
+    consentConnection.Disconnect();
     if (FbRemoteConfig::configData == &FbData->firebaseRemoteConfigData) FbRemoteConfig::configData = nullptr;
     if (i == this) i = nullptr;
 }
@@ -155,14 +164,17 @@ void GameManager::ShowSaveIndicator() {
 
 void GameManager::LoadStartScene() {
     // Remote reads come from the cached record until fetched values arrive.
-    if (FirebaseManager* cloud = firebaseManager.Get())
-        cloud->Init(FbData.value);
-    else
-        FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
+    FbRemoteConfig::configData = &FbData->firebaseRemoteConfigData;
     PassRemoteValues(false);
     // A player who switched adverts off keeps them off whatever the configuration says.
     AdData->AdsEnabled = AdData->AdsEnabled && data.AdsEnabled;
-    if (AdsManager* a = ads.Get()) a->Init(AdData.value);
+    // Nothing is requested or collected before the player has answered the privacy prompt. A
+    // development start straight into a level (bots, "--level") asks nothing: with no answer
+    // stored, adverts are non-personalised and analytics collects nothing.
+    if (!PrivacyConsent::Asked() && consentPrompt && RequestedStartLevel() < 0)
+        consentPrompt->Show([this] { StartServices(); });
+    else
+        StartServices();
     Engine::Scene* active = Engine::Scenes().GetActiveScene();
     if (active && active->buildIndex == splashScene.buildIndex) {
         ShowSaveIndicator();
@@ -178,6 +190,38 @@ void GameManager::LoadStartScene() {
         }
         LoadScene(data.Tutorial ? openingScene : titleScene, false, StartSceneDelay, true);
     }
+}
+
+void GameManager::StartServices() {
+    InstallBridges();
+    if (FirebaseManager* cloud = firebaseManager.Get()) {
+        cloud->analyticsAllowed = PrivacyConsent::Analytics();
+        cloud->Init(FbData.value);
+    }
+    if (AdsManager* a = ads.Get()) a->Init(AdData.value);
+}
+
+void GameManager::InstallBridges() {
+    // A name no bridge has registered falls back to this build's own, so the game still runs.
+    const std::string& network = settings->adNetwork;
+    if (AdsManager* a = ads.Get(); a && !network.empty() && network != AdNetworks::Local) {
+        if (auto bridge = AdNetworks::Make(network))
+            a->SetNetwork(std::move(bridge));
+        else
+            Engine::Console::Warning("no advert network is registered as \"" + network + "\"; using the local one");
+    }
+    const std::string& sdk = settings->cloudSdk;
+    if (FirebaseManager* cloud = firebaseManager.Get(); cloud && !sdk.empty() && sdk != CloudSdks::Local) {
+        if (auto bridge = CloudSdks::Make(sdk))
+            cloud->SetSdk(std::move(bridge));
+        else
+            Engine::Console::Warning("no cloud SDK is registered as \"" + sdk + "\"; using the local one");
+    }
+}
+
+void GameManager::ApplyConsent() {
+    // Advert requests read the answer each time; analytics collection follows it from now on.
+    FbAnalytics::SetCollectionAllowed(FbData->firebaseAnalyticsData.EnableAnalytics && PrivacyConsent::Analytics());
 }
 
 void GameManager::PassRemoteValues(bool dataFetched) {

@@ -23,6 +23,7 @@ namespace Vintrel {
 
 class AdsManager;
 class AudioManager;
+class ConsentPrompt;
 class FeedbackFormManager;
 struct FeedbackFormEntry;
 class FirebaseManager;
@@ -49,6 +50,8 @@ public:
     Engine::Ref<TimeManager> timeManager;
     Engine::Ref<Logger> logger;
     Engine::Ref<PopUp> popUp;
+    /// The privacy prompt on the persistent root.
+    Engine::Ref<ConsentPrompt> consentPrompt;
     Engine::Ref<TransitionManager> transitionManger;
     Engine::Ref<Engine::GameObject> saveIndicator;
     /// The advert manager on the persistent root.
@@ -129,11 +132,17 @@ public:
 private:
     void LoadRemoteData();
     void LoadStartScene();
+    /// Starts the cloud services and the advert manager (after the privacy prompt, on a first run).
+    void StartServices();
+    void ApplyConsent();
+    /// Puts the advert network and the cloud SDK named in the settings in place of the local ones.
+    void InstallBridges();
     void ShowSaveIndicator();
     /// Asks for the scene by name, behind the transition screen (straight away without one).
     void RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut);
     Engine::RoutineHandle saveIndicatorHide;
     Engine::Connection remoteConfigConnection;
+    Engine::Connection consentConnection;
 };
 
 }  // namespace Vintrel

@@ -23,6 +23,10 @@ struct GameSettings {
     /// file, records in its store only. Nothing about the player ever goes into these addresses.
     std::string remoteConfigUrl;
     std::string analyticsUploadUrl;
+    /// The advert network and the cloud SDK the game starts with, by registered name
+    /// (AdNetworks, CloudSdks); "local" is this build's own.
+    std::string adNetwork = "local";
+    std::string cloudSdk = "local";
 
     void Fields(Engine::FieldVisitor& f) {
         f("storePageUrl", storePageUrl);
@@ -32,6 +36,8 @@ struct GameSettings {
         f("developerPageUrl", developerPageUrl);
         f("remoteConfigUrl", remoteConfigUrl);
         f("analyticsUploadUrl", analyticsUploadUrl);
+        f("adNetwork", adNetwork);
+        f("cloudSdk", cloudSdk);
     }
 };
 

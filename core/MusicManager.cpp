@@ -31,12 +31,13 @@ void MusicManager::ChangeMusic(const AudioDetail& audioDetail) {
     Engine::AudioSource* a = src1.Get();
     Engine::AudioSource* b = src2.Get();
     if (!a || !b) return;
-    Engine::AudioSource* outgoing = a->isPlaying() ? a : b;
+    Engine::AudioSource* outgoing = a->isPlaying() || a->isPaused() ? a : b;
     Engine::AudioSource* incoming = outgoing == a ? b : a;
 
     incoming->SetClip(audioDetail.clip);
     incoming->SetVolume(0);
     incoming->Play();
+    if (paused) incoming->Pause();  // a track asked for under an advert starts when it closes
 
     Engine::Ref<Engine::AudioSource> out = outgoing;
     FadeVolume(outgoing, 0, transitionTime)->OnComplete([out] {
@@ -44,6 +45,18 @@ void MusicManager::ChangeMusic(const AudioDetail& audioDetail) {
     });
     FadeVolume(incoming, audioDetail.volume, transitionTime);
     currentTrack = audioDetail;
+}
+
+void MusicManager::SetPaused(bool pause) {
+    if (pause == paused) return;
+    paused = pause;
+    for (Engine::AudioSource* source : {src1.Get(), src2.Get()}) {
+        if (!source) continue;
+        if (pause && source->isPlaying())
+            source->Pause();
+        else if (!pause && source->isPaused())
+            source->UnPause();
+    }
 }
 
 }  // namespace Vintrel

@@ -23,8 +23,14 @@ public:
     void PlayLevelMusic() { ChangeMusic(audioData.levelMusic); }
     /// Fades the playing source out (and stops it) while the other fades the new track in.
     void ChangeMusic(const AudioDetail& audioDetail);
+    /// Pauses both sources where they are (a full-screen advert), or lets them go on.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused; }
 
     void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    bool paused = false;
 };
 
 }  // namespace Vintrel

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/time/MainThread.h"
 #include "services/CloudConsole.h"
 #include "services/CloudPrivacy.h"
 #include "services/ICloudSdk.h"
@@ -96,6 +97,12 @@ void FbAnalytics::LogEvent(const std::string& eventName, const std::vector<Param
     if (ICloudAnalytics* service = Service()) service->LogEvent(eventName, parameters);
 }
 
+void FbAnalytics::SetCollectionAllowed(bool allowed) {
+    if (!isInited) return;
+    Log(std::string("Analytics collection ") + (allowed ? "on" : "off"));
+    if (ICloudAnalytics* service = Service()) service->SetAnalyticsCollectionEnabled(allowed);
+}
+
 void FbAnalytics::ResetAnalyticsData() {
     if (!isInited) {
         Log("Firebase not inited");
@@ -113,15 +120,16 @@ void FbAnalytics::DisplayAnalyticsInstanceId(std::function<void(const TaskResult
         if (done) done(none);
         return;
     }
-    service->GetAnalyticsInstanceIdAsync([done = std::move(done)](const TaskResult<std::string>& task) {
-        if (task.status == TaskStatus::Canceled)
-            Log("App instance ID fetch was canceled.");
-        else if (task.status == TaskStatus::Faulted)
-            Log("Encounted an error fetching app instance ID " + task.error);
-        else
-            Log("App instance ID: " + task.value);
-        if (done) done(task);
-    });
+    service->GetAnalyticsInstanceIdAsync(Engine::OnMainThread<const TaskResult<std::string>&>(
+        [done = std::move(done)](const TaskResult<std::string>& task) {
+            if (task.status == TaskStatus::Canceled)
+                Log("App instance ID fetch was canceled.");
+            else if (task.status == TaskStatus::Faulted)
+                Log("Encounted an error fetching app instance ID " + task.error);
+            else
+                Log("App instance ID: " + task.value);
+            if (done) done(task);
+        }));
 }
 
 }  // namespace Vintrel

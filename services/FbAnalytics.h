@@ -31,6 +31,10 @@ public:
     /// The logger's form: a list of parameters (possibly empty).
     static void LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters);
 
+    /// Switches collection on or off after start-up (the player's privacy answer changed);
+    /// nothing before Init, which takes the answer itself.
+    static void SetCollectionAllowed(bool allowed);
+
     static void ResetAnalyticsData();
     /// Asks for the app instance id and logs it; `done` (optional) gets the finished task.
     static void DisplayAnalyticsInstanceId(std::function<void(const TaskResult<std::string>&)> done = nullptr);

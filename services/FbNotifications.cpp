@@ -1,6 +1,7 @@
 #include "services/FbNotifications.h"
 
 #include "engine/platform/TestHooks.h"
+#include "engine/time/MainThread.h"
 #include "services/ICloudSdk.h"
 
 namespace Vintrel {
@@ -26,10 +27,13 @@ void FbNotifications::Init(const std::string& topic) {
     ICloudSdk* sdk = CloudSdk::Get();
     if (!sdk) return;
     ICloudMessaging& messaging = sdk->Messaging();
-    handlers().message = messaging.MessageReceived().Subscribe(&FbNotifications::OnMessageReceived);
-    handlers().token = messaging.TokenReceived().Subscribe(&FbNotifications::OnTokenReceived);
+    handlers().message = messaging.MessageReceived().Subscribe(
+        Engine::OnMainThread<const CloudMessage&>(&FbNotifications::OnMessageReceived));
+    handlers().token = messaging.TokenReceived().Subscribe(
+        Engine::OnMainThread<const std::string&>(&FbNotifications::OnTokenReceived));
     // No retry: the outcome is only evaluated.
-    messaging.SubscribeAsync(topic, [](TaskStatus status) { LogTaskCompletion(status, "SubscribeAsync"); });
+    messaging.SubscribeAsync(topic, Engine::OnMainThread<TaskStatus>(
+                                        [](TaskStatus status) { LogTaskCompletion(status, "SubscribeAsync"); }));
 }
 
 void FbNotifications::RequestPermission() {
@@ -40,7 +44,9 @@ void FbNotifications::RequestPermission() {
     // The three answers change nothing; the request is made again at the next start-up.
     permissions.RequestUserPermission(
         NotificationPermission,
-        PermissionCallbacks{[](const std::string&) {}, [](const std::string&) {}, [](const std::string&) {}});
+        PermissionCallbacks{Engine::OnMainThread<const std::string&>([](const std::string&) {}),
+                            Engine::OnMainThread<const std::string&>([](const std::string&) {}),
+                            Engine::OnMainThread<const std::string&>([](const std::string&) {})});
 }
 
 void FbNotifications::ToggleTokenOnInit() {

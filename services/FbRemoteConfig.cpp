@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/platform/TestHooks.h"
+#include "engine/time/MainThread.h"
 #include "services/ICloudSdk.h"
 
 namespace Vintrel {
@@ -45,14 +46,14 @@ void FbRemoteConfig::Init(const std::map<std::string, std::string>& stringValue,
     for (const auto& [k, v] : boolValues) defaults[k] = v;
     ICloudRemoteConfig* service = Service();
     if (!service) return;
-    service->SetDefaultsAsync(defaults, [](TaskStatus) { FetchDataAsync(); });
+    service->SetDefaultsAsync(defaults, Engine::OnMainThread<TaskStatus>([](TaskStatus) { FetchDataAsync(); }));
 }
 
 void FbRemoteConfig::FetchDataAsync() {
     ICloudRemoteConfig* service = Service();
     if (!service) return;
     // The task's own outcome is not used: the decision rests on the service's last-fetch status.
-    service->FetchAsync(cacheExpiryTime, [](TaskStatus) { OnFetchCompleted(); });
+    service->FetchAsync(cacheExpiryTime, Engine::OnMainThread<TaskStatus>([](TaskStatus) { OnFetchCompleted(); }));
 }
 
 void FbRemoteConfig::OnFetchCompleted() {
@@ -60,10 +61,10 @@ void FbRemoteConfig::OnFetchCompleted() {
     if (!service) return;
     switch (service->Info().LastFetchStatus) {
         case FetchStatus::Success:
-            service->ActivateAsync([](TaskStatus, bool) {
+            service->ActivateAsync(Engine::OnMainThread<TaskStatus, bool>([](TaskStatus, bool) {
                 isInitialized = true;
                 OnRemoteConfigInitialized.Emit(true);
-            });
+            }));
             break;
         case FetchStatus::Failure:  // throttled fetches end here too
         case FetchStatus::Pending:
@@ -107,10 +108,11 @@ bool FbRemoteConfig::GetBool(const std::string& key) {
 void FbRemoteConfig::EnableAutoFetch() {
     ICloudRemoteConfig* service = Service();
     if (!service || updateConnection().Connected()) return;
-    updateConnection() = service->OnConfigUpdate().Subscribe([](const ConfigUpdate& update) {
-        if (update.error) return;  // an update that reports an error is ignored
-        if (ICloudRemoteConfig* s = Service()) s->ActivateAsync([](TaskStatus, bool) {});
-    });
+    updateConnection() =
+        service->OnConfigUpdate().Subscribe(Engine::OnMainThread<const ConfigUpdate&>([](const ConfigUpdate& update) {
+            if (update.error) return;  // an update that reports an error is ignored
+            if (ICloudRemoteConfig* s = Service()) s->ActivateAsync([](TaskStatus, bool) {});
+        }));
 }
 
 void FbRemoteConfig::DisableAutoFetch() { updateConnection().Disconnect(); }

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/time/MainThread.h"
 #include "services/FbAnalytics.h"
 #include "services/FbNotifications.h"
 #include "services/FbRemoteConfig.h"
@@ -44,7 +45,7 @@ void FirebaseManager::Init(FirebaseData& data) {
     }
     CloudSdk::Install(sdk);
     Engine::Ref<FirebaseManager> self = this;
-    sdk->App().CheckAndFixDependenciesAsync([self](DependencyStatus status) {
+    sdk->App().CheckAndFixDependenciesAsync(Engine::OnMainThread<DependencyStatus>([self](DependencyStatus status) {
         FirebaseManager* manager = self.Get();
         if (!manager) return;
         manager->dependencyStatus = status;
@@ -52,15 +53,15 @@ void FirebaseManager::Init(FirebaseData& data) {
             manager->InitializeFirebase();
         else
             Engine::Console::Error("Could not resolve all Firebase dependencies: " + DependencyStatusName(status));
-    });
+    }));
 }
 
 void FirebaseManager::InitializeFirebase() {
     Log("FireBase initialized");
     firebaseInitialized = true;
     FirebaseAnalyticsData& analytics = firebaseData->firebaseAnalyticsData;
-    FbAnalytics::Init(analytics.EnableAnalytics, analytics.GetUserPropertiesDictionary(), analytics.UserId,
-                      analytics.SessionDurationInMinutes);
+    FbAnalytics::Init(analytics.EnableAnalytics && analyticsAllowed, analytics.GetUserPropertiesDictionary(),
+                      analytics.UserId, analytics.SessionDurationInMinutes);
     FirebaseRemoteConfigData& rc = firebaseData->firebaseRemoteConfigData;
     FbRemoteConfig::Init(rc.GetStringValuesDictionary(), rc.GetIntValuesDictionary(), rc.GetFloatValuesDictionary(),
                          rc.GetBoolValuesDictionary(), rc.cacheExpirationInMinutes * 60.0, &rc);

@@ -25,6 +25,9 @@ public:
     FirebaseData* firebaseData = nullptr;
     /// The local SDK of this build (scene reference); used unless SetSdk gave another.
     Engine::Ref<LocalCloudSdk> localSdk;
+    /// The player's analytics answer (the game manager sets it before Init); with false, analytics
+    /// starts with collection off whatever the record says.
+    bool analyticsAllowed = true;
 
     /// True when the game runs inside an editor (development tools); never in the game itself.
     static bool inEditor;

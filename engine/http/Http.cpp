@@ -14,7 +14,7 @@
 #include "engine/platform/TestHooks.h"
 #include "engine/platform/Trace.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/time/FrameLoop.h"
+#include "engine/time/MainThread.h"
 
 namespace Engine::Http {
 namespace {
@@ -35,11 +35,6 @@ struct Finished {
     Response response;
 };
 
-class HttpSystem final : public EngineSystem {
-public:
-    void FrameStart() override;
-};
-
 struct State {
     // Shared with the worker, under `mutex`.
     std::mutex mutex;
@@ -57,7 +52,6 @@ struct State {
     CURLM* multi = nullptr;
     std::map<RequestId, Callback> callbacks;
     RequestId nextId = 1;
-    HttpSystem system;
     bool hooked = false;
 };
 
@@ -205,6 +199,8 @@ Response Perform(State& s, const Request& req) {
     return r;
 }
 
+void DeliverFinished();
+
 void WorkerMain(State& s) {
     for (;;) {
         Job job;
@@ -225,6 +221,8 @@ void WorkerMain(State& s) {
             s.cancelRunning = false;
             if (!dropped) s.done.push_back({job.id, job.request.method, job.request.url, std::move(r)});
         }
+        // Delivered by the game thread at the next frame start, like every other callback.
+        MainThread().Post(DeliverFinished);
         s.finished.notify_all();
     }
 }
@@ -234,7 +232,6 @@ void StartWorker() {
     if (!s.hooked) {
         s.hooked = true;
         curl_global_init(CURL_GLOBAL_DEFAULT);  // not thread-safe: done here, before any worker
-        Loop().AddSystem(&s.system);
         std::atexit([] { Shutdown(); });
     }
     if (s.worker.joinable()) return;
@@ -242,7 +239,7 @@ void StartWorker() {
     s.worker = std::thread([&s] { WorkerMain(s); });
 }
 
-void HttpSystem::FrameStart() {
+void DeliverFinished() {
     State& s = S();
     std::deque<Finished> ready;
     {

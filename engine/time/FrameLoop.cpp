@@ -5,6 +5,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/time/Clock.h"
+#include "engine/time/MainThread.h"
 
 namespace Engine {
 
@@ -68,6 +69,8 @@ void FrameLoop::Frame(float realDt) {
     Clock& clock = Time();
     SceneManager& scenes = Scenes();
     clock.BeginFrame(realDt);
+    // Callbacks from other threads (web results, advert and cloud SDKs) before any frame logic.
+    MainThread().RunPending();
     // Systems added or removed during the frame take part from the next one.
     running.assign(systems.begin(), systems.end());
     for (auto* s : running) s->FrameStart();
@@ -113,6 +116,9 @@ void FrameLoop::Frame(float realDt) {
     scenes.FlushDestroys();
     scenes.UpdateAsyncLoads();
     for (auto* s : running) s->Render();
+    // The SDK thread's work of this frame ends with the frame: nothing it holds can outlive a
+    // scene torn down between frames.
+    SdkThread().WaitIdle();
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 /// One frame of the game, in this order:
-///   systems' frame start (input, finished web requests)
+///   actions posted to the main thread (MainThread.h)
+///   systems' frame start (input)
 ///   the physics steps this frame owes (none at time scale 0), each: FixedUpdate, systems'
 ///     physics step (Box2D and contact dispatch), destroys flushed
 ///   Start of components not yet started, Update, routines, systems' after-routines (tweens),

@@ -102,8 +102,8 @@ void LocalAnalytics::GetAnalyticsInstanceIdAsync(std::function<void(const TaskRe
     TaskResult<std::string> result{TaskStatus::Completed, instanceId, ""};
     if (cancelInstanceId) result = {TaskStatus::Canceled, "", ""};
     if (failInstanceId) result = {TaskStatus::Faulted, "", "analytics instance id unavailable"};
-    context.post(0, [done = std::move(done), result] {
-        if (done) done(result);
+    context.post(0, [this, done = std::move(done), result] {
+        if (done) context.Call([done, result] { done(result); });
     });
 }
 

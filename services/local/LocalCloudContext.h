@@ -11,6 +11,16 @@ namespace Vintrel {
 struct LocalCloudContext {
     /// Runs `action` on the game thread after `seconds` of real time (never at once).
     std::function<void(float seconds, std::function<void()> action)> post;
+    /// Runs a callback of the game's; none calls it at once, on the game thread. The local SDK's
+    /// worker-thread mode calls from the SDK thread instead, as a platform SDK does.
+    std::function<void(std::function<void()> callback)> call;
+
+    void Call(std::function<void()> callback) const {
+        if (call)
+            call(std::move(callback));
+        else
+            callback();
+    }
 
     /// A file in the persistent data folder.
     static std::string PathOf(const std::string& fileName);

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Console.h"
 #include "engine/time/Clock.h"
+#include "engine/time/MainThread.h"
 #include "services/HttpAnalyticsUploader.h"
 #include "services/HttpRemoteConfigSource.h"
 
@@ -38,6 +39,7 @@ void LocalCloudSdk::Fields(Engine::FieldVisitor& f) {
     f("permissionSeconds", permissionSeconds);
     f("tokenRegistrationOnInit", tokenRegistrationOnInit);
     f("inboxPollSeconds", inboxPollSeconds);
+    f("callFromWorker", callFromWorker);
     f("analyticsFile", files.analytics);
     f("crashlyticsFile", files.crashlytics);
     f("serverValuesFile", files.serverValues);
@@ -54,6 +56,8 @@ std::shared_ptr<LocalCloudServices> LocalCloudSdk::Services() {
     context.post = [self](float seconds, std::function<void()> action) {
         if (LocalCloudSdk* sdk = self.Get()) StaticFunctions::DelayExecute(sdk, std::move(action), seconds, true);
     };
+    if (callFromWorker || Engine::LocalSdksCallFromWorker())
+        context.call = [](std::function<void()> callback) { Engine::SdkThread().Run(std::move(callback)); };
     services = std::make_shared<LocalCloudServices>(context, files, fetchSeconds);
     if (auto status = ParseDependencyStatus(dependencyStatus))
         services->dependencyStatus = *status;

@@ -29,6 +29,8 @@ public:
     float permissionSeconds = 1.0f;
     bool tokenRegistrationOnInit = true;
     float inboxPollSeconds = 1.0f;
+    /// Calls the game back from a thread of its own, as a platform SDK does.
+    bool callFromWorker = false;
     LocalCloudFiles files;
     /// Deployment settings: with `remoteConfigUrl` or `analyticsUploadUrl` set, fetches and
     /// analytics uploads go over the web instead of staying in the data folder.

@@ -16,7 +16,7 @@ void LocalCloudServices::CheckAndFixDependenciesAsync(std::function<void(Depende
         LocalCloudContext::Trace("app", "dependencies", {{"status", DependencyStatusName(dependencyStatus)}});
         // The crash reporter is active once the services are up.
         if (dependencyStatus == DependencyStatus::Available) crashlytics.Arm();
-        if (done) done(dependencyStatus);
+        if (done) context.Call([done, status = dependencyStatus] { done(status); });
     });
 }
 

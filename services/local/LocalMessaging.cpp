@@ -23,21 +23,21 @@ void LocalMessaging::SubscribeAsync(const std::string& topic, std::function<void
             std::snprintf(hex, sizeof hex, "%016zx",
                           std::hash<std::string>{}("token:" + Engine::DataFolder::PersistentDataPath()));
             LocalCloudContext::Trace("messaging", "token");  // the token itself is never written
-            tokenReceived.Emit(std::string("local-") + hex);
+            context.Call([this, token = std::string("local-") + hex] { tokenReceived.Emit(token); });
         });
     }
     context.post(subscribeSeconds, [this, topic, done = std::move(done)] {
         bool ok = !failSubscribe;
         if (ok) topics.push_back(topic);
         LocalCloudContext::Trace("messaging", "subscribe", {{"topic", topic}, {"ok", ok}});
-        if (done) done(ok ? TaskStatus::Completed : TaskStatus::Faulted);
+        if (done) context.Call([done, ok] { done(ok ? TaskStatus::Completed : TaskStatus::Faulted); });
     });
 }
 
 void LocalMessaging::Deliver(const CloudMessage& message) {
     ++messagesDelivered;
     LocalCloudContext::Trace("messaging", "message", {{"pairs", message.Data.size()}});
-    messageReceived.Emit(message);
+    context.Call([this, message] { messageReceived.Emit(message); });
 }
 
 std::optional<CloudMessage> LocalMessaging::ParseMessage(const Engine::Json& line) {
@@ -114,13 +114,16 @@ void LocalPermissions::RequestUserPermission(const std::string& permission, Perm
             case Answer::Granted:
                 granted.insert(permission);
                 Save();
-                if (callbacks.PermissionGranted) callbacks.PermissionGranted(permission);
+                if (callbacks.PermissionGranted)
+                    context.Call([cb = callbacks.PermissionGranted, permission] { cb(permission); });
                 break;
             case Answer::Denied:
-                if (callbacks.PermissionDenied) callbacks.PermissionDenied(permission);
+                if (callbacks.PermissionDenied)
+                    context.Call([cb = callbacks.PermissionDenied, permission] { cb(permission); });
                 break;
             case Answer::DeniedForGood:
-                if (callbacks.PermissionDeniedAndDontAskAgain) callbacks.PermissionDeniedAndDontAskAgain(permission);
+                if (callbacks.PermissionDeniedAndDontAskAgain)
+                    context.Call([cb = callbacks.PermissionDeniedAndDontAskAgain, permission] { cb(permission); });
                 break;
             case Answer::None:
                 break;

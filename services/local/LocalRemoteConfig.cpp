@@ -66,8 +66,8 @@ void LocalRemoteConfig::SetDefaultsAsync(const std::map<std::string, RemoteDefau
                                          std::function<void(TaskStatus)> done) {
     for (const auto& [k, v] : d) defaults[k] = DefaultText(v);
     LocalCloudContext::Trace("remote_config", "defaults", {{"keys", d.size()}});
-    context.post(0, [done = std::move(done)] {
-        if (done) done(TaskStatus::Completed);
+    context.post(0, [this, done = std::move(done)] {
+        if (done) context.Call([done] { done(TaskStatus::Completed); });
     });
 }
 
@@ -79,7 +79,7 @@ void LocalRemoteConfig::FetchAsync(double cacheExpirySeconds, std::function<void
                                                                                          : "pending"}};
         if (info.LastFetchStatus == FetchStatus::Failure) fields["reason"] = ReasonName(info.LastFetchFailureReason);
         LocalCloudContext::Trace("remote_config", "fetch", fields);
-        if (done) done(status);
+        if (done) context.Call([done, status] { done(status); });
     };
     // Values younger than the expiry are served from the service's cache.
     if (info.FetchTime >= 0 && now - info.FetchTime < cacheExpirySeconds) {
@@ -130,8 +130,8 @@ void LocalRemoteConfig::ActivateAsync(std::function<void(TaskStatus, bool)> done
         activated = true;
     }
     LocalCloudContext::Trace("remote_config", "activate", {{"activated", activated}});
-    context.post(0, [done = std::move(done), activated] {
-        if (done) done(TaskStatus::Completed, activated);
+    context.post(0, [this, done = std::move(done), activated] {
+        if (done) context.Call([done, activated] { done(TaskStatus::Completed, activated); });
     });
 }
 
@@ -150,12 +150,12 @@ void LocalRemoteConfig::PushUpdate(const std::map<std::string, std::string>& val
     }
     fetched = std::move(next);
     LocalCloudContext::Trace("remote_config", "update", {{"keys", update.UpdatedKeys}});
-    updates.Emit(update);
+    context.Call([this, update] { updates.Emit(update); });
 }
 
 void LocalRemoteConfig::PushUpdateError(const std::string& error) {
     LocalCloudContext::Trace("remote_config", "update", {{"error", error}});
-    updates.Emit(ConfigUpdate{{}, error});
+    context.Call([this, error] { updates.Emit(ConfigUpdate{{}, error}); });
 }
 
 }  // namespace Vintrel

@@ -128,6 +128,7 @@ TEST_F(AdsGameTest, TheFirstFlaggedSceneChangeShowsAnInterstitialAndAfterThatEve
     EXPECT_EQ(house->LoadsOf(AdsType::Interstitial), 1);
     StepSeconds(house->closeAfterSeconds);
     house->CloseAdvert();
+    StepFrames(1);  // the network's events reach the game at the next frame start
     EXPECT_EQ(AdvertRecords("closed", "interstitial"), 1);
 
     StepSeconds(12);
@@ -142,6 +143,8 @@ TEST_F(AdsGameTest, TheFirstFlaggedSceneChangeShowsAnInterstitialAndAfterThatEve
     EXPECT_EQ(AdvertRecords("shown", "interstitial"), 2);
     StepSeconds(house->closeAfterSeconds);
     house->CloseAdvert();
+    StepFrames(1);
+    EXPECT_EQ(AdvertRecords("closed", "interstitial"), 2);
     StepSeconds(4);
     EXPECT_EQ(ScenesLoaded().back(), "Title");
 }

@@ -162,6 +162,7 @@ TEST_F(AdsInterstitialTest, AReadyAdvertShowsAfterOneSecondOfLoaderEvenWhilePaus
     StepSeconds(house->closeAfterSeconds);
     CloseAdvert();
     EXPECT_FALSE(house->Presenting());
+    StepFrames(1);  // the network's events reach the game at the next frame start
     EXPECT_EQ(AdvertEvents(),
               (std::vector<std::string>{"loaded interstitial", "shown interstitial", "closed interstitial"}));
 }

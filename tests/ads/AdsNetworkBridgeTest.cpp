@@ -61,7 +61,8 @@ protected:
         AdsFixture::SetUp();
         ads->SetNetwork(network);
         ads->Init(config);
-        ASSERT_TRUE(ads->isInitializedNow) << "the scripted network starts at once";
+        StepFrames(1);
+        ASSERT_TRUE(ads->isInitializedNow) << "the scripted network starts at once, its answer heard next frame";
     }
     std::shared_ptr<ScriptedNetwork> network = std::make_shared<ScriptedNetwork>();
 };
@@ -74,6 +75,7 @@ TEST_F(AdsNetworkBridgeTest, ALoadedRewardedAdvertThatCannotBeShownFailsLikeAFai
     auto stale = std::make_shared<ScriptedNetwork::Ad>();
     stale->showable = false;
     network->Answer(stale, nullptr);
+    StepFrames(1);  // heard at the next frame start
     EXPECT_TRUE(Logged("Rewarded ad is not ready yet."));
     EXPECT_EQ(LoaderLine(), "Please try again later!");
     EXPECT_EQ(stale->shows, 0);
@@ -87,12 +89,15 @@ TEST_F(AdsNetworkBridgeTest, ALoadedRewardedAdvertThatCannotBeShownFailsLikeAFai
 TEST_F(AdsNetworkBridgeTest, AnInterstitialLoadWithNeitherAdvertNorErrorIsRetried) {
     ads->LoadInterstitialAd(false);
     network->Answer(nullptr, nullptr);
+    StepFrames(1);  // heard at the next frame start
     EXPECT_TRUE(Logged("Unexpected error: Interstitial load event fired with null ad and null error."));
     ASSERT_EQ(network->pending.size(), 1u) << "retried at once";
     AdError error{2, "Network error."};
     network->Answer(nullptr, &error);
+    StepFrames(1);  // heard at the next frame start
     ASSERT_EQ(network->pending.size(), 1u) << "second retry";
     network->Answer(nullptr, &error);
+    StepFrames(1);  // heard at the next frame start
     EXPECT_TRUE(network->pending.empty()) << "two retries, then no more";
     EXPECT_EQ(ads->currentInterstitialRetries, 2);
 }
@@ -102,6 +107,7 @@ TEST_F(AdsNetworkBridgeTest, AnAutoShownInterstitialShowsWhenItArrives) {
     ads->LoadInterstitialAd(true);
     auto ad = std::make_shared<ScriptedNetwork::Ad>();
     network->Answer(ad, nullptr);
+    StepFrames(1);  // heard at the next frame start
     EXPECT_TRUE(LoaderShown()) << "the interstitial routine runs";
     StepSeconds(1.05);
     EXPECT_EQ(ad->shows, 1);

@@ -215,6 +215,7 @@ TEST_F(AdsRewardedInterstitialTest, AReadyAdvertIsShownFiveSecondsAfterTheReques
     StepSeconds(house->rewardAfterSeconds + 0.05);
     EXPECT_EQ(rewarded, 1);
     CloseAdvert();
+    StepFrames(1);  // the closed event reaches the game at the next frame start
     EXPECT_EQ(house->LoadsOf(AdsType::RewardedInterstitial), 2) << "the next one is loaded at once";
     EXPECT_TRUE(Logged("Rewarded interstitial ad full screen content closed."));
     EXPECT_EQ(failed, 0);

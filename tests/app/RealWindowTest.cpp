@@ -4,9 +4,11 @@
 
 #include <fstream>
 
+#include "core/PrivacyConsent.h"
 #include "core/SaveSystem.h"
 #include "engine/core/Fields.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
@@ -81,7 +83,10 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     std::string real = dir.File("real");
     Engine::DataFolder::Set(real);
     WriteReturningPlayer(1, 0, false);
+    Engine::Prefs::Reload();
+    Vintrel::PrivacyConsent::Set(true, true);  // answered on an earlier run
     Engine::DataFolder::Set(dir.Path());
+    Engine::Prefs::Reload();
 
     // The swing: drag up and to the right, the way from the start hold to the next, and the free
     // hand swings there and stays; release once the game says it is within reach of that hold.

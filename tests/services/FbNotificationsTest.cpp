@@ -23,10 +23,13 @@ TEST_F(FbNotificationsTest, MessagesAddTheirDataPairsInOrder) {
     three.Data = {{"zeta", "1"}, {"alpha", "2"}, {"mid", "3"}};
     three.Notification = CloudNotification{"Title", "Body", "news"};
     Messaging().Deliver(three);
+    RunPending();
     EXPECT_EQ(FbNotifications::CloudEvents, (Pairs{{"zeta", "1"}, {"alpha", "2"}, {"mid", "3"}}));
     Messaging().Deliver(CloudMessage{});
+    RunPending();
     EXPECT_EQ(FbNotifications::CloudEvents.size(), 3u) << "a message without data adds nothing";
     Messaging().Deliver(three);
+    RunPending();
     EXPECT_EQ(FbNotifications::CloudEvents.size(), 6u) << "the list is never cleared";
 }
 

@@ -127,10 +127,11 @@ TEST_F(FirebaseManagerTest, RealTimeUpdatesListenUntilTheManagerIsDestroyed) {
 
 TEST_F(FirebaseManagerTest, AnotherSdkCanTakeTheLocalOnesPlace) {
     auto other = std::make_shared<LocalCloudServices>(
-        LocalCloudContext{[](float, std::function<void()> action) { action(); }}, LocalCloudFiles{}, 0.0f);
+        LocalCloudContext{[](float, std::function<void()> action) { action(); }, nullptr}, LocalCloudFiles{}, 0.0f);
     other->dependencyStatus = DependencyStatus::UnavailablePermission;
     manager->SetSdk(other);
     manager->Init(record);
+    StepFrames(1);
     EXPECT_EQ(other->dependencyChecks, 1);
     EXPECT_EQ(sdk->Services()->dependencyChecks, 0);
     EXPECT_EQ(errors, std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailablePermission"});

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Console.h"
 #include "engine/platform/Trace.h"
+#include "engine/time/MainThread.h"
 #include "services/ICloudSdk.h"
 
 namespace TestSupport {
@@ -15,19 +16,27 @@ void CloudTest::SetUp() {
     Engine::Console::SetSink([this](Engine::ConsoleLevel, const std::string& line) { console.push_back(line); });
     Vintrel::LocalCloudContext context;
     context.post = [this](float, std::function<void()> action) { pending.push_back(std::move(action)); };
+    if (Engine::LocalSdksCallFromWorker())
+        context.call = [](std::function<void()> callback) { Engine::SdkThread().Run(std::move(callback)); };
     cloud = std::make_shared<Vintrel::LocalCloudServices>(context, Vintrel::LocalCloudFiles{}, 0.0f);
     Vintrel::CloudSdk::Install(cloud);
 }
 
 int CloudTest::RunPending() {
     int ran = 0;
-    while (!pending.empty()) {
+    for (;;) {
+        // What the services hand back to the game reaches it through the main-thread queue.
+        Engine::SdkThread().WaitIdle();
+        Engine::MainThread().RunPending();
+        if (pending.empty()) break;
         auto batch = std::move(pending);
         pending.clear();
         for (auto& action : batch) {
             action();
             ++ran;
         }
+        Engine::SdkThread().WaitIdle();
+        if (Engine::MainThread().PendingCount() == 0 && pending.empty()) break;
     }
     return ran;
 }

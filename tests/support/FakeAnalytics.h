@@ -55,7 +55,7 @@ public:
 class FakeCloudSdk : public Vintrel::LocalCloudServices {
 public:
     explicit FakeCloudSdk(std::shared_ptr<FakeAnalytics> analytics)
-        : LocalCloudServices(Vintrel::LocalCloudContext{[](float, std::function<void()>) {}}, {}, 0),
+        : LocalCloudServices(Vintrel::LocalCloudContext{[](float, std::function<void()>) {}, nullptr}, {}, 0),
           fake(std::move(analytics)) {}
     Vintrel::ICloudAnalytics& Analytics() override { return *fake; }
     std::shared_ptr<FakeAnalytics> fake;

@@ -1,11 +1,15 @@
 #include "support/HeadlessGame.h"
 
+#include "core/PrivacyConsent.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Trace.h"
 
 namespace TestSupport {
 
-bool HeadlessGame::Boot(const std::string& scene) { return Engine::Scenes().LoadScene(scene); }
+bool HeadlessGame::Boot(const std::string& scene) {
+    if (!firstRun && !Vintrel::PrivacyConsent::Asked()) Vintrel::PrivacyConsent::Set(true, true);
+    return Engine::Scenes().LoadScene(scene);
+}
 
 std::vector<Engine::Json> HeadlessGame::TraceOf(const std::string& type) const {
     std::vector<Engine::Json> out;

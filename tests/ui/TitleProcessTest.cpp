@@ -60,8 +60,10 @@ TEST_F(TitleProcessTest, ASecondRunStartsInTheTitleWithTheProgressOfTheFirst) {
     p.UnlockedLevels = 1;
     WriteSave(p);
 
-    // Run 1: the title; the player mutes the game in settings and goes back (which saves).
-    Run("{\"at\": 7.2, \"click\": \"SettingsBtn\"}\n"
+    // Run 1: the privacy prompt of the first run is still open and is answered; then the title,
+    // where the player mutes the game in settings and goes back (which saves).
+    Run("{\"at\": 1.0, \"click\": \"AcceptAllBtn\"}\n"
+        "{\"at\": 7.2, \"click\": \"SettingsBtn\"}\n"
         "{\"at\": 7.8, \"click\": \"MuteToggle\"}\n"
         "{\"at\": 8.3, \"click\": \"SettingsCloseBtn\"}\n",
         dir.File("t1.jsonl"));

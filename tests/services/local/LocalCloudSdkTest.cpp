@@ -10,6 +10,7 @@
 #include "core/SaveSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/platform/Console.h"
+#include "engine/time/MainThread.h"
 #include "services/FbRemoteConfig.h"
 #include "services/FirebaseManager.h"
 #include "services/local/LocalCloudSdk.h"
@@ -42,7 +43,7 @@ protected:
     /// One fetch through the service, waited for; the values it brought.
     std::map<std::string, std::string> Fetch() {
         std::optional<TaskStatus> status;
-        cloud->remoteConfig.FetchAsync(0, [&](TaskStatus s) { status = s; });
+        cloud->remoteConfig.FetchAsync(0, Engine::OnMainThread<TaskStatus>([&](TaskStatus s) { status = s; }));
         EXPECT_TRUE(FramesUntil([&] {
             RunPending();
             return status.has_value();
