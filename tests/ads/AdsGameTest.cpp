@@ -122,6 +122,9 @@ TEST_F(AdsGameTest, TheFirstFlaggedSceneChangeShowsAnInterstitialAndAfterThatEve
     StepSeconds(4);  // the title scene is up
     GameManager& gm = *GameManager::i;
     ASSERT_EQ(gm.AdData->InterstitialFrequency, 2) << "the table's pacing";
+    // The shipped minimum gap between adverts (minutes) is tested on its own; here only the count.
+    gm.AdData->timeBTWInterstitials = 0;
+    if (AdsManager* a = gm.ads.Get()) a->Init(gm.AdData.value);
     gm.LoadScene(gm.titleScene, true, 0, true);
     StepSeconds(2.1);
     EXPECT_TRUE(house->Presenting()) << "loaded within the loader's two seconds and shown";
