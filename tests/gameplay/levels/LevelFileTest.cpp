@@ -158,6 +158,8 @@ TEST_F(LevelFileTest, CoordinatesOutOfReachAreRefusedBeforeAnythingIsBuilt) {
         bool readable;  // the numbers fit their fields; the checks refuse them
     } cases[] = {
         {"star at 8e38", R"({"stars": [[0, 8e38]]})", false},
+        {"grips 2.5", R"({"numberOfGrip": 2.5})", false},
+        {"grips 3e9", R"({"numberOfGrip": 3000000000})", false},
         {"star at 1e30", R"({"stars": [[1e30, 0]]})", true},
         {"star far out", R"({"stars": [[0, 20000]]})", true},
         {"hold at -5e38", R"({"holds": [{"id": "a", "position": [0, -5e38]}]})", false},
