@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS each (default 600), seeded from data/ and fuzz/seeds/, and
 # prints the executions per target. Usage: fuzz/run.sh BUILD_DIR [SECONDS]
-# Build first:  CC=clang CXX=clang++ cmake -S . -B BUILD_DIR -DCRAGLINE_FUZZ=ON -DCRAGLINE_BENCH=OFF
+# Build first:  CC=clang CXX=clang++ cmake -S . -B BUILD_DIR -DCRAGLINE_FUZZ=ON -DCRAGLINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
 #               cmake --build BUILD_DIR -j8 --target fuzz_nrbf fuzz_save ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
