@@ -1,5 +1,7 @@
 #include "ads/AdsData.h"
 
+#include "engine/core/JsonReader.h"
+
 namespace Vintrel {
 
 const char* AdsTypeName(AdsType type) {
@@ -49,13 +51,29 @@ std::string AdsData::GetAdID(AdsType type, const std::string& /*location*/) cons
     return "";
 }
 
+std::string AdsData::OutOfBounds() const {
+    auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+    if (!in(NumberOfBannerRetries, 0, MaxRetries)) return "NumberOfBannerRetries";
+    if (!in(NumberOfInterstitialRetries, 0, MaxRetries)) return "NumberOfInterstitialRetries";
+    if (!in(NumberOfRewardedRetries, 0, MaxRetries)) return "NumberOfRewardedRetries";
+    if (!in(InterstitialFrequency, 0, MaxInterstitialFrequency)) return "InterstitialFrequency";
+    if (!in(RewardCoins, 0, MaxRewardCoins)) return "RewardCoins";
+    if (!(timeBTWInterstitials >= 0 && timeBTWInterstitials <= MaxSecondsBetweenInterstitials))
+        return "timeBTWInterstitials";
+    for (const std::string* id : {&TestBannerID, &TestInterstitialID, &TestRewardedID, &TestRewardedInterstitialID,
+                                  &BannerID, &InterstitialID, &RewardedID, &RewardedInterstitialID})
+        if (id->size() > MaxIdLength) return "an advert unit id";
+    return "";
+}
+
 bool AdsData::Overwrite(const std::string& json) {
-    Engine::Json j = Engine::Json::parse(json, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    std::optional<Engine::Json> j = Engine::ParseJson(json, nullptr, {.maxBytes = size_t{64} << 10});
+    if (!j || !j->is_object()) return false;
     // Into a copy first: a value of the wrong type half-way must not leave a half-applied record.
     AdsData copy = *this;
     try {
-        Engine::FromJsonInPlace(j, copy);
+        Engine::FromJsonInPlace(*j, copy);
+        if (!copy.OutOfBounds().empty()) return false;
     } catch (const std::exception&) {
         return false;
     }

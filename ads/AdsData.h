@@ -41,9 +41,18 @@ struct AdsData {
     /// outside the enumeration. `location` does not change the answer.
     std::string GetAdID(AdsType type, const std::string& location) const;
 
-    /// Overwrites the fields whose keys `json` holds. A text that is not a JSON object, or a
-    /// value of the wrong type, changes nothing and returns false.
+    /// Overwrites the fields whose keys `json` holds. A text that is not a JSON object, a value
+    /// of the wrong type, or a value outside its field's bounds changes nothing and returns false.
     bool Overwrite(const std::string& json);
+
+    /// Bounds a configuration must keep (the shipped table and a remote value alike).
+    static constexpr int32_t MaxRetries = 10;
+    static constexpr int32_t MaxInterstitialFrequency = 100;
+    static constexpr int32_t MaxRewardCoins = 10000;
+    static constexpr float MaxSecondsBetweenInterstitials = 3600;
+    static constexpr size_t MaxIdLength = 200;
+    /// The first field outside its bounds, or "" when all are within.
+    std::string OutOfBounds() const;
 };
 
 }  // namespace Vintrel

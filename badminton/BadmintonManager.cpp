@@ -303,7 +303,7 @@ void BadmintonManager::Trigger_OnTriggerActive(TriggerType type, const std::stri
 }
 
 void BadmintonManager::StarFound(const std::string&) {
-    starEarned += 1;
+    starEarned = PlayerData::AddStars(starEarned, 1);
     if (UIManager* hud = ui.Get()) hud->UpdateStarNumber(starEarned);
     PlaySound("star", true);
     if (StarHandler* s = star.Get()) s->gameObject().SetActive(false);

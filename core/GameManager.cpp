@@ -122,8 +122,10 @@ void GameManager::LoadData() {
         },
         [this] {
             data.ResetData();
-            SaveData();
-            Logger::LogInfo("Creating new data file");
+            if (WriteSaves())
+                Logger::LogInfo("Creating new data file");
+            else
+                Logger::LogWarning("No new data file could be created; progress is kept in memory");
             LoadRemoteData();
         },
         [this, file](const std::string&) {
@@ -141,13 +143,26 @@ void GameManager::LoadRemoteData() {
         });
 }
 
-void GameManager::SaveData() {
-    SaveSystem::SaveData(savePath, "playerData.mm", data);
+bool GameManager::WriteSaves() {
+    bool saved = SaveSystem::SaveData(savePath, "playerData.mm", data);
     SaveFirebaseData();
-    ShowSaveIndicator();
+    if (saved) {
+        saveFailureShown = false;
+        ShowSaveIndicator();
+    } else {
+        ReportSaveFailure();
+    }
+    return saved;
 }
 
-void GameManager::SaveFirebaseData() { SaveSystem::SaveData(savePath, "fbData", FbData.value); }
+bool GameManager::SaveFirebaseData() { return SaveSystem::SaveData(savePath, "fbData", FbData.value); }
+
+void GameManager::ReportSaveFailure() {
+    // Once per run of failures: every later save point retries quietly.
+    if (saveFailureShown) return;
+    saveFailureShown = true;
+    PopUp::ShowPopUp("Progress could not be saved");
+}
 
 void GameManager::ShowSaveIndicator() {
     if (!saveIndicator) return;
@@ -225,12 +240,23 @@ void GameManager::ApplyConsent() {
 }
 
 void GameManager::PassRemoteValues(bool dataFetched) {
-    // Keys present overwrite the shared record; a malformed value leaves it as it was.
+    // Keys present overwrite the shared record; a malformed value leaves it as it was, and the
+    // cache keeps the last value that was accepted (the next offline start uses that one).
+    FirebaseRemoteConfigData* cache = FbRemoteConfig::configData;
+    auto refuse = [cache](const char* key, const std::string& previous, const std::string& value) {
+        if (cache) cache->SetStringValue(key, previous);
+        // Outside text stays out of the log: its length only.
+        Logger::LogWarning(std::string(key) + " is not usable (" + std::to_string(value.size()) + " bytes)");
+    };
+    std::string previousAds = cache ? cache->GetStringValue("ads_data") : std::string();
     std::string adsJson = FbRemoteConfig::GetString("ads_data");
-    if (!adsJson.empty() && !AdData->Overwrite(adsJson)) Logger::LogWarning("ads_data is not usable: " + adsJson);
+    if (!adsJson.empty() && !AdData->Overwrite(adsJson)) refuse("ads_data", previousAds, adsJson);
     if (dataFetched) SaveFirebaseData();
     if (UpdatedAvailable()) return;
-    std::optional<PopUpData> message = PopUpData::Parse(FbRemoteConfig::GetString("message"));
+    std::string previousMessage = cache ? cache->GetStringValue("message") : std::string();
+    std::string messageJson = FbRemoteConfig::GetString("message");
+    std::optional<PopUpData> message = PopUpData::Parse(messageJson);
+    if (!messageJson.empty() && !message) refuse("message", previousMessage, messageJson);
     if (message && message->isActive) PopUp::ShowPopUp(*message);
 }
 

@@ -87,8 +87,13 @@ public:
     // --- Start-up and data ---
     void Init();
     void LoadData();
-    void SaveData();
-    void SaveFirebaseData();
+    /// Writes both files and flashes the save indicator (WriteSaves, for callers that bind it
+    /// as a plain action).
+    void SaveData() { WriteSaves(); }
+    /// The same; false when the player's file could not be written: the player is told once
+    /// ("Progress could not be saved"), later failures stay quiet until a save succeeds again.
+    bool WriteSaves();
+    bool SaveFirebaseData();
     void Log(const LogData& logData);
     /// Applies the remote values: the forced-update notice or else the remote message.
     /// `dataFetched` is true when they were freshly fetched (they are then saved).
@@ -138,6 +143,9 @@ private:
     /// Puts the advert network and the cloud SDK named in the settings in place of the local ones.
     void InstallBridges();
     void ShowSaveIndicator();
+    void ReportSaveFailure();
+    /// The player was told of the current run of failed saves.
+    bool saveFailureShown = false;
     /// Asks for the scene by name, behind the transition screen (straight away without one).
     void RequestSceneLoad(const std::string& sceneName, bool autoTransitionOut);
     Engine::RoutineHandle saveIndicatorHide;

@@ -15,7 +15,11 @@ void ListField(Engine::FieldVisitor& f, const char* name, PlayerData::ItemList& 
     auto it = json.find(name);
     if (it == json.end()) return;
     std::vector<int> items;
-    f.Decode(*it, items);
+    try {
+        f.Decode(*it, items);
+    } catch (const Engine::FieldError& e) {
+        throw Engine::FieldError(std::string(name) + (e.what()[0] == '[' ? "" : ": ") + e.what());
+    }
     list = std::make_shared<std::vector<int>>(std::move(items));
 }
 
@@ -56,6 +60,12 @@ void PlayerData::ResetData() {
     PreviousDate.clear();
     EmptyInPlace(UnlockedWardrobeItems);
     EmptyInPlace(EquippedWardrobeItems);
+}
+
+int PlayerData::AddStars(int total, long long amount) {
+    long long sum = static_cast<long long>(total) + amount;
+    long long top = std::max<long long>(MaxStars, total);
+    return static_cast<int>(std::clamp<long long>(sum, 0, top));
 }
 
 void PlayerData::Fields(Engine::FieldVisitor& f) {

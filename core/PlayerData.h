@@ -4,6 +4,7 @@
 /// The two item lists are shared handles: CopyData takes the loaded lists over by reference, and
 /// ResetData empties them in place, so every holder of a list sees the change. Plain copies of a
 /// PlayerData share the lists in the same way. In JSON they are plain arrays of item ids.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace Vintrel {
 class PlayerData {
 public:
     using ItemList = std::shared_ptr<std::vector<int>>;
+
+    /// Most stars a player can hold; sums stop there instead of wrapping (nine digits fit the HUD).
+    static constexpr int MaxStars = 999'999'999;
+    /// `total` + `amount`, kept within 0..MaxStars (a total already above stays where it is
+    /// unless it shrinks).
+    static int AddStars(int total, long long amount);
 
     int UnlockedLevels = 0;
     int StarsEarned = 0;

@@ -6,14 +6,15 @@
 
 #include "core/Logger.h"
 #include "core/NrbfString.h"
+#include "engine/core/JsonReader.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SafeFile.h"
 
 namespace Vintrel {
 namespace {
 
-// Deeper JSON than any record needs; refusing it keeps hostile files from exhausting the stack.
-constexpr int MaxJsonDepth = 128;
+// A player's record is a few kilobytes; a much larger file is not one of ours.
+constexpr size_t MaxFileBytes = size_t{4} << 20;
 
 }  // namespace
 
@@ -50,27 +51,34 @@ bool SaveSystem::SaveJson(const std::string& path, const std::string& fileName, 
 SaveSystem::ReadResult SaveSystem::ReadJson(const std::string& fullPath, Engine::Json& json, std::string& error) {
     if (!CheckIfDataExist(fullPath)) return ReadResult::Missing;
     std::string bytes;
-    if (!Engine::SafeFile::ReadAll(fullPath, bytes, &error)) return ReadResult::Failed;
+    if (!Engine::SafeFile::ReadAll(fullPath, bytes, &error, MaxFileBytes)) return ReadResult::Failed;
     std::optional<std::string> text = NrbfString::Decode(bytes, error);
     if (!text) return ReadResult::Failed;
-    try {
-        auto limitDepth = [](int depth, Engine::Json::parse_event_t, Engine::Json&) {
-            if (depth > MaxJsonDepth)
-                throw std::runtime_error("nested more than " + std::to_string(MaxJsonDepth) + " deep");
-            return true;
-        };
-        json = Engine::Json::parse(*text, limitDepth);
-    } catch (const std::exception& e) {
-        error = std::string("bad JSON: ") + e.what();
-        return ReadResult::Failed;
-    }
+    std::optional<Engine::Json> parsed = Engine::ParseJson(*text, &error, {.maxBytes = MaxFileBytes});
+    if (!parsed) return ReadResult::Failed;
+    json = std::move(*parsed);
     return ReadResult::Read;
 }
 
 bool SaveSystem::KeepAside(const std::string& path, const std::string& fileName) {
     std::string from = FilePath(path, fileName);
+    const std::string kept = from + ".unreadable";
+    auto slot = [&](int n) { return n == 0 ? kept : kept + "." + std::to_string(n); };
     std::error_code ec;
-    std::filesystem::rename(from, from + ".unreadable", ec);
+    if (!std::filesystem::exists(from, ec)) {
+        Logger::LogWarning("File " + fileName + " could not be kept aside at " + path + " reason it is missing");
+        return false;
+    }
+    std::filesystem::remove(slot(MaxKeptCopies - 1), ec);
+    for (int n = MaxKeptCopies - 2; n >= 0; --n) {
+        if (!std::filesystem::exists(slot(n), ec)) continue;
+        std::filesystem::rename(slot(n), slot(n + 1), ec);
+        if (ec) {
+            Logger::LogWarning("File " + fileName + " could not be kept aside at " + path + " reason " + ec.message());
+            return false;  // the new copy must not replace a kept one
+        }
+    }
+    std::filesystem::rename(from, kept, ec);
     if (ec) {
         Logger::LogWarning("File " + fileName + " could not be kept aside at " + path + " reason " + ec.message());
         return false;

@@ -35,8 +35,13 @@ public:
                          std::function<void(T&)> OnDataLoaded, std::function<void()> OnDataLoadFailed,
                          std::function<void(const std::string& reason)> OnDataLoadError = nullptr);
 
+    /// Copies kept of unreadable files, per file name.
+    static constexpr int MaxKeptCopies = 5;
+
     /// Moves an unreadable file out of the way before a new one is written: renames it to
-    /// fileName + ".unreadable" in the same folder, replacing an older one. False when it fails.
+    /// fileName + ".unreadable" in the same folder. Copies kept earlier move up one number first
+    /// (".unreadable" to ".unreadable.1" and so on), so none is overwritten; beyond MaxKeptCopies
+    /// the oldest is removed. False when it fails.
     static bool KeepAside(const std::string& path, const std::string& fileName);
 
     /// persistent data folder + path

@@ -115,12 +115,39 @@ Engine::Http::Fields FeedbackFormManager::BuildFormFields() const {
 Engine::Routine FeedbackFormManager::Post() {
     post.Send(feedbackFormData->BaseURL, BuildFormFields());
     co_await Engine::WaitUntil([this] { return post.Done(); });
-    // A failure leaves "Please Wait!" up until the review page.
-    WebFormPost::ReportOutcome(post.Result(), progressTxt.Get());
+    bool sent = WebFormPost::ReportOutcome(post.Result(), progressTxt.Get());
     postRoutine = {};
     hasSubmittedForm = false;
+    if (!sent) {
+        // Thanks only for answers that arrived: these stay in the form to be sent again.
+        OfferRetry();
+        co_return;
+    }
     co_await Engine::WaitForRealSeconds(WebFormPost::ReviewDelaySeconds);
     AskForReview();
+}
+
+void FeedbackFormManager::OfferRetry() {
+    if (progressTxt) progressTxt->text = SendFailedText;
+    SetShown(progressTxt.Get(), true);
+    SetShown(nextBtn.Get(), true);
+    if (nextBtnTxt) nextBtnTxt->text = "Try again";
+    if (nextBtn) nextBtn->interactable = true;
+    Engine::Ref<FeedbackFormManager> self = this;
+    StaticFunctions::CreateButton(
+        nextBtn.Get(),
+        [self] {
+            if (self) self->RetryPost();
+        },
+        true);
+}
+
+void FeedbackFormManager::RetryPost() {
+    if (IsRoutineRunning(postRoutine)) return;
+    hasSubmittedForm = true;
+    if (progressTxt) progressTxt->text = WebFormPost::PleaseWaitText;
+    SetShown(nextBtn.Get(), false);
+    postRoutine = StartRoutine(Post());
 }
 
 void FeedbackFormManager::AskForReview() {

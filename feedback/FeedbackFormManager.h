@@ -51,6 +51,12 @@ public:
     void NextQuestion();
     /// Turns the form into the review page, whose button opens the store page.
     void AskForReview();
+    /// After a failed post: the answers stay, the failure line shows and the button sends them
+    /// again.
+    void OfferRetry();
+    void RetryPost();
+
+    static constexpr const char* SendFailedText = "Could not send, try again later";
     /// Fades the form out; a post under way goes on.
     void CloseForm();
 

@@ -36,7 +36,8 @@ void DragInput::Fields(Engine::FieldVisitor& f) {
     Engine::Json& j = f.Data();
     if (f.Reading()) {
         if (auto it = j.find("canvas"); j.is_object() && it != j.end() && it->is_array() && it->size() == 4)
-            canvas = {it->at(0).get<float>(), it->at(1).get<float>(), it->at(2).get<float>(), it->at(3).get<float>()};
+            canvas = {Engine::DecodeNumber<float>(it->at(0)), Engine::DecodeNumber<float>(it->at(1)),
+                      Engine::DecodeNumber<float>(it->at(2)), Engine::DecodeNumber<float>(it->at(3))};
     } else {
         j["canvas"] = Engine::Json::array({canvas.x, canvas.y, canvas.width, canvas.height});
     }

@@ -202,8 +202,8 @@ void LevelManager::OnTriggerActive(TriggerType type, const std::string& data) {
 }
 
 void LevelManager::StarFound() {
-    starEarned += 1;
-    levelStarEarned += 1;
+    starEarned = PlayerData::AddStars(starEarned, 1);
+    levelStarEarned = PlayerData::AddStars(levelStarEarned, 1);
     if (UIManager* hud = ui.Get()) hud->UpdateStarNumber(starEarned);
     PlaySound("star", true);
 }
@@ -231,7 +231,7 @@ void LevelManager::EndGame(bool complete) {
                 if (stars > 0) hud->EnableDoubleCoinsButton();
             },
             WinPanelDelay, false);
-        playerData->StarsEarned += levelStarEarned;
+        playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, levelStarEarned);
         if (GameManager::i) GameManager::i->LevelCompleted(levelInfo);
         SendEvent("level_completed", std::vector<LogParameter>{{"level_num", LevelNumberText()},
                                                                {"stars_collected", std::to_string(levelStarEarned)}});
@@ -285,10 +285,25 @@ void LevelManager::OnButtonPressed(ButtonAction action) {
             if (UIManager* hud = ui.Get()) hud->UpdateMuteStatus(playerData->Mute);
             break;
         case ButtonAction::Continue:
-            RequestReward([this] { RevivePlayer(); });
+            // Weak handles: an advert may report its reward after the level is gone.
+            RequestReward([self = Engine::Ref<LevelManager>(this)] {
+                if (LevelManager* m = self.Get())
+                    m->RevivePlayer();
+                else
+                    Logger::LogWarning("a revive was earned after its level closed; nothing to revive");
+            });
             break;
         case ButtonAction::DoubleCoins:
-            RequestReward([this] { DoubleStars(); });
+            RequestReward([self = Engine::Ref<LevelManager>(this), stars = levelStarEarned] {
+                if (LevelManager* m = self.Get()) {
+                    m->DoubleStars();
+                } else if (GameManager::i) {
+                    // The level closed first: the doubled stars still go to the player's record.
+                    PlayerData& data = GameManager::i->data;
+                    data.StarsEarned = PlayerData::AddStars(data.StarsEarned, stars);
+                    GameManager::i->SaveData();
+                }
+            });
             break;
         case ButtonAction::Feedback:
             if (gm) gm->ShowFeedbackForm();
@@ -305,7 +320,7 @@ void LevelManager::DoubleStars() {
     PopUp::ShowPopUp("You have earned " + std::to_string(levelStarEarned) + " stars!", "", nullptr, std::nullopt,
                      nullptr, std::nullopt, true, std::string("Congratulations!"));
     PlaySound("star", false);
-    playerData->StarsEarned += levelStarEarned;
+    playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, levelStarEarned);
     if (UIManager* hud = ui.Get()) hud->UpdateStarNumber(playerData->StarsEarned);
     if (GameManager::i) GameManager::i->SaveData();
 }

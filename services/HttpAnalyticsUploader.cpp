@@ -10,9 +10,9 @@ HttpAnalyticsUploader::HttpAnalyticsUploader(std::string url, float timeoutSecon
 std::string HttpAnalyticsUploader::Body(const std::vector<std::string>& lines) {
     Engine::Json events = Engine::Json::array();
     for (const auto& line : lines) {
-        Engine::Json record = Engine::Json::parse(line, nullptr, false);
+        std::optional<Engine::Json> record = Engine::ParseJson(line);
         // A line that is not JSON still goes, as its text, rather than being lost unseen.
-        events.push_back(record.is_discarded() ? Engine::Json(line) : std::move(record));
+        events.push_back(record ? std::move(*record) : Engine::Json(line));
     }
     return Engine::Json{{"events", std::move(events)}}.dump();
 }

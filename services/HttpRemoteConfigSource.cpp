@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/core/Fields.h"
+#include "engine/core/JsonReader.h"
 
 namespace Vintrel {
 namespace {
@@ -58,13 +59,15 @@ RemoteFetchResult HttpRemoteConfigSource::Read(const Engine::Http::Response& res
         result.error = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
         return result;
     }
-    Engine::Json json = Engine::Json::parse(response.body, nullptr, false);
-    if (!json.is_object()) {
+    // Bounded: each value is dumped back to text, and a dump recurses.
+    std::optional<Engine::Json> json =
+        Engine::ParseJson(response.body, nullptr, {.maxBytes = RemoteFetchResult::MaxAnswerBytes});
+    if (!json || !json->is_object()) {
         result.error = "The server's answer could not be read.";
         return result;
     }
     result.ok = true;
-    for (auto& [k, v] : json.items()) result.values[k] = ServerText(v);
+    for (auto& [k, v] : json->items()) result.values[k] = ServerText(v);
     return result;
 }
 

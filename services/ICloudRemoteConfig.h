@@ -63,6 +63,9 @@ public:
 
 /// The server side of a fetch.
 struct RemoteFetchResult {
+    /// Longest answer read; the game's values fit in a few kilobytes.
+    static constexpr size_t MaxAnswerBytes = size_t{1} << 20;
+
     bool ok = false;
     /// The server refused the fetch for a while.
     bool throttled = false;

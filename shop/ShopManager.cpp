@@ -56,6 +56,22 @@ void SavePlayer() {
     if (GameManager::i) GameManager::i->SaveData();
 }
 
+/// An earned reward whose shop has closed still goes to the player's record.
+void CreditStarsToRecord(int stars) {
+    if (!GameManager::i) return;
+    PlayerData& data = GameManager::i->data;
+    data.StarsEarned = PlayerData::AddStars(data.StarsEarned, stars);
+    SavePlayer();
+}
+
+void CreditItemToRecord(int itemID) {
+    if (!GameManager::i) return;
+    PlayerData& data = GameManager::i->data;
+    auto& owned = *data.UnlockedWardrobeItems;
+    if (std::find(owned.begin(), owned.end(), itemID) == owned.end()) owned.push_back(itemID);
+    SavePlayer();
+}
+
 /// Asks the advert manager for a rewarded advert; `OnReward` runs only once it is earned.
 void RequestRewardedAd(AdsManager::Action OnReward) {
     AdsManager* ads = GameManager::i ? GameManager::i->ads.Get() : nullptr;
@@ -278,7 +294,10 @@ void ShopManager::AskToBuy(const WardrobeItem& item, int tileIndex) {
             "Watch a short ad to unlock " + what + "?", "",
             [self, item, tileIndex] {
                 RequestRewardedAd([self, item, tileIndex] {
-                    if (self) self->PurchaseItem(item, tileIndex, false);
+                    if (self)
+                        self->PurchaseItem(item, tileIndex, false);
+                    else
+                        CreditItemToRecord(item.itemID);
                 });
             },
             std::string("Yes"), nullptr, std::string("No"), true, std::string("Confirmation"));
@@ -312,7 +331,8 @@ void ShopManager::PurchaseItem(const WardrobeItem& item, int tileIndex, bool ded
                  (*list)[static_cast<size_t>(tileIndex)].itemID == item.itemID;
     ShopItem* tile = shown ? items[static_cast<size_t>(tileIndex)].Get() : nullptr;
     if (tile) tile->DisableAdBadge();
-    if (deductMoney) playerData->StarsEarned -= item.price;
+    if (deductMoney)
+        playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, -static_cast<long long>(item.price));
     RemoveEquippedOfType(item.type);
     playerData->UnlockedWardrobeItems->push_back(item.itemID);
     playerData->EquippedWardrobeItems->push_back(item.itemID);
@@ -341,8 +361,11 @@ void ShopManager::OfferMoreStars() {
 
 void ShopManager::RequestMoreStars() {
     Engine::Ref<ShopManager> self(this);
-    RequestRewardedAd([self] {
-        if (self) self->GiveMoreStars();
+    RequestRewardedAd([self, stars = numberOfAdStars] {
+        if (self)
+            self->GiveMoreStars();
+        else
+            CreditStarsToRecord(stars);
     });
 }
 
@@ -356,7 +379,7 @@ void ShopManager::GiveMoreStars() {
     PopUp::ShowPopUp("You earned " + std::to_string(numberOfAdStars) + " stars.", "", nullptr, std::nullopt, nullptr,
                      std::nullopt, true, std::string("Thank you!"));
     if (!playerData) return;
-    playerData->StarsEarned += numberOfAdStars;
+    playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, numberOfAdStars);
     PlayBuySound();
     UpdateStars();
     SavePlayer();

@@ -84,8 +84,10 @@ void PopUp::ShowPopUp(const std::string& message, const std::string& infoSprite,
 void PopUp::ShowPopUp(const PopUpData& data) {
     std::function<void()> open;
     if (data.redirectURL) open = [url = *data.redirectURL] { Engine::UrlOpener::Open(url); };
-    ShowPopUp(data.message.value_or(""), "", std::move(open), data.yesText, nullptr, data.noText, data.canClose,
-              data.heading);
+    std::optional<std::string> yes = data.yesText;
+    // A box that cannot be closed needs an answer, or it would stay up for good.
+    if (!data.canClose && IsNoneOrEmpty(yes) && IsNoneOrEmpty(data.noText)) yes = "OK";
+    ShowPopUp(data.message.value_or(""), "", std::move(open), yes, nullptr, data.noText, data.canClose, data.heading);
 }
 
 void PopUp::Close() {
@@ -142,7 +144,7 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
         SetParentActive(HeadingText.Get(), false);
     } else {
         SetParentActive(HeadingText.Get(), true);
-        if (HeadingText) HeadingText->text = *HeadingTxt;
+        if (HeadingText) HeadingText->text = Engine::TruncateText(*HeadingTxt, MaxHeadingChars);
     }
 
     if (!loadingType) {
@@ -155,7 +157,8 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
         StartSpinner();
     }
 
-    if (InfoTxt) InfoTxt->text = message;
+    // Capped to what the box can show: remote messages can be any length.
+    if (InfoTxt) InfoTxt->text = Engine::TruncateText(message, MaxMessageChars);
 
     Engine::Ref<PopUp> self = this;
     auto close = [self] {
@@ -177,7 +180,7 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
                 if (YesAction) YesAction();
                 if (requireInput && OnInputSubmitted) OnInputSubmitted(input ? input->text() : std::string());
             });
-        if (YesTxt) YesTxt->text = *yesText;
+        if (YesTxt) YesTxt->text = Engine::TruncateText(*yesText, MaxButtonChars);
     }
 
     if (IsNoneOrEmpty(NoText)) {
@@ -188,7 +191,7 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
                 if (NoAction) NoAction();
             });
         SetObjectActive(NoBtn.Get(), true);
-        if (NoTxt) NoTxt->text = *NoText;
+        if (NoTxt) NoTxt->text = Engine::TruncateText(*NoText, MaxButtonChars);
     }
 
     SetParentActive(YesBtn.Get(), yesText.has_value() || NoText.has_value());

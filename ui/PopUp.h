@@ -51,6 +51,12 @@ public:
     /// show the row. `loadingType` shows the spinner instead of a picture; `requireInput` shows
     /// the text input and hands its text to `OnInputSubmitted` when the answer button is pressed.
     /// `registerBack` has no effect.
+    /// Longest texts shown (characters); longer ones end in "…". Enough for any message the
+    /// box has room for at its smallest text size.
+    static constexpr size_t MaxMessageChars = 600;
+    static constexpr size_t MaxHeadingChars = 60;
+    static constexpr size_t MaxButtonChars = 24;
+
     static void ShowPopUp(const std::string& message, const std::string& infoSprite = "",
                           std::function<void()> YesAction = nullptr, std::optional<std::string> yesText = std::nullopt,
                           std::function<void()> NoAction = nullptr, std::optional<std::string> NoText = std::nullopt,

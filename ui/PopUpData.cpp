@@ -1,5 +1,7 @@
 #include "ui/PopUpData.h"
 
+#include "engine/core/JsonReader.h"
+
 namespace Vintrel {
 
 void PopUpData::Fields(Engine::FieldVisitor& f) {
@@ -13,11 +15,11 @@ void PopUpData::Fields(Engine::FieldVisitor& f) {
 }
 
 std::optional<PopUpData> PopUpData::Parse(const std::string& json) {
-    Engine::Json j = Engine::Json::parse(json, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    std::optional<Engine::Json> j = Engine::ParseJson(json, nullptr, {.maxBytes = MaxJsonBytes});
+    if (!j || !j->is_object()) return std::nullopt;
     PopUpData data;
     try {
-        Engine::FromJsonInPlace(j, data);
+        Engine::FromJsonInPlace(*j, data);
     } catch (const std::exception&) {
         return std::nullopt;
     }

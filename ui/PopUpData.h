@@ -19,6 +19,9 @@ struct PopUpData {
     /// Opened by the answer button when set.
     std::optional<std::string> redirectURL;
 
+    /// Longest message JSON accepted; far more than a pop-up can show.
+    static constexpr size_t MaxJsonBytes = size_t{64} << 10;
+
     void Fields(Engine::FieldVisitor& f);
 
     /// The record in a JSON text; nothing when the text is not a JSON object or a field has the

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/JsonReader.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/SafeFile.h"
 
@@ -43,7 +44,7 @@ std::optional<std::string> ReadText(const std::string& relative) {
     std::string full = Path(relative);
     if (full.empty()) return std::nullopt;
     std::string text;
-    if (!SafeFile::ReadAll(full, text)) return std::nullopt;
+    if (!SafeFile::ReadAll(full, text, nullptr, MaxFileBytes)) return std::nullopt;
     return text;
 }
 
@@ -55,7 +56,7 @@ std::optional<Json> LoadJson(const std::string& relative) {
         return std::nullopt;
     }
     try {
-        Json j = Json::parse(*text);
+        Json j = ParseJsonOrThrow(*text, {.maxBytes = MaxFileBytes});
         cache()[relative] = j;
         return j;
     } catch (const std::exception& e) {

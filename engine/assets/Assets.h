@@ -8,11 +8,15 @@
 
 namespace Engine::Assets {
 
+/// Longest data file read (scenes, tables, levels); the shipped ones are a few hundred kilobytes.
+inline constexpr size_t MaxFileBytes = size_t{16} << 20;
+
 /// Full path of a data file such as "scenes/Splash.json", or "" when none exists.
 std::string Path(const std::string& relative);
 bool Exists(const std::string& relative);
 std::optional<std::string> ReadText(const std::string& relative);
-/// Parsed JSON, cached per path. Logs and returns nullopt when missing or malformed.
+/// Parsed JSON, cached per path. Logs and returns nullopt when missing, malformed, too large or
+/// nested too deep.
 std::optional<Json> LoadJson(const std::string& relative);
 /// Adds a folder searched before the built-in ones (tests use it for fixtures).
 void AddRoot(const std::string& folder);

@@ -1,5 +1,6 @@
 #include "engine/core/Fields.h"
 
+#include <cctype>
 #include <stdexcept>
 
 namespace Engine {
@@ -7,13 +8,16 @@ namespace Engine {
 Color FieldVisitor::DecodeColor(const Json& j) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) throw std::runtime_error("bad colour: " + s);
-        if (s[0] != '#') throw std::runtime_error("bad colour: " + s);
+        if (s.size() != 7 && s.size() != 9) throw FieldError("bad colour: " + s);
+        if (s[0] != '#') throw FieldError("bad colour: " + s);
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) throw FieldError("bad colour: " + s);
         auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
         return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
-    return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(),
-            j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+    if (!j.is_array()) throw FieldError("expected a colour, got " + std::string(j.type_name()));
+    return {DecodeNumber<float>(j.at(0)), DecodeNumber<float>(j.at(1)), DecodeNumber<float>(j.at(2)),
+            j.size() > 3 ? DecodeNumber<float>(j.at(3)) : 1.0f};
 }
 
 }  // namespace Engine

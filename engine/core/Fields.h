@@ -7,21 +7,25 @@
 /// Instantiate and shows values in the debug overlay. JSON keys keep declaration order.
 ///
 /// Reading overwrites in place: absent keys leave a field as it is, unknown keys are ignored,
-/// a value of the wrong type throws nlohmann::json::exception (loaders catch it).
+/// a value of the wrong type or one its field cannot hold (an integer out of range or with a
+/// fraction, a float that is not finite) throws FieldError naming the field (loaders catch it).
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/JsonReader.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
 
-using Json = nlohmann::ordered_json;
 class GameObject;
 class FieldVisitor;
 
@@ -85,6 +89,52 @@ struct IsStringMap : std::false_type {};
 template <class T>
 struct IsStringMap<std::map<std::string, T>> : std::true_type {};
 
+/// A value read from JSON that its field cannot hold; the message names the field ("stars: ...").
+class FieldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads a JSON number into an arithmetic type without the library's unchecked conversion:
+/// integers must be whole and within the type's range, floats finite in the type.
+template <class T>
+T DecodeNumber(const Json& j) {
+    static_assert(std::is_arithmetic_v<T>);
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!j.is_boolean()) throw FieldError("expected true or false, got " + std::string(j.type_name()));
+        return j.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        using Lim = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(Lim::max())) throw FieldError(std::to_string(u) + " is out of range");
+            return static_cast<T>(u);
+        }
+        if (j.is_number_integer()) {
+            int64_t v = j.get<int64_t>();
+            if (v < static_cast<int64_t>(Lim::min()) ||
+                (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(Lim::max())))
+                throw FieldError(std::to_string(v) + " is out of range");
+            return static_cast<T>(v);
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (!std::isfinite(d) || d != std::floor(d)) throw FieldError(j.dump() + " is not a whole number");
+            // Lim::max() + 1 is a power of two, exact as a double.
+            if (d < static_cast<double>(Lim::min()) || d >= static_cast<double>(Lim::max()) + 1.0)
+                throw FieldError(j.dump() + " is out of range");
+            return static_cast<T>(d);
+        }
+        throw FieldError("expected a whole number, got " + std::string(j.type_name()));
+    } else {
+        if (!j.is_number()) throw FieldError("expected a number, got " + std::string(j.type_name()));
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            throw FieldError(j.dump() + " is not a finite number");
+        return static_cast<T>(d);
+    }
+}
+
 class Transform;
 /// The id a reference stores for a found object: `kind` 0 the object, 1 its transform, 2 its first
 /// component that `matches`.
@@ -118,7 +168,15 @@ public:
             json[name] = Encode(value);
         } else if (json.is_object()) {
             auto it = json.find(name);
-            if (it != json.end()) Decode(*it, value);
+            if (it != json.end()) {
+                try {
+                    Decode(*it, value);
+                } catch (const FieldError& e) {
+                    throw FieldError(std::string(name) + (e.what()[0] == '[' ? "" : ": ") + e.what());
+                } catch (const Json::exception& e) {
+                    throw FieldError(std::string(name) + ": " + e.what());
+                }
+            }
         }
         return *this;
     }
@@ -173,15 +231,23 @@ public:
             FieldVisitor v(Mode::Read, sub, refs);
             value.Fields(v);
         } else if constexpr (IsVector<T>::value) {
+            if (!j.is_array()) throw FieldError("expected a list, got " + std::string(j.type_name()));
             T out;
             if constexpr (std::is_same_v<typename T::value_type, bool>) {
-                for (const auto& e : j) out.push_back(e.template get<bool>());
+                for (const auto& e : j) out.push_back(DecodeNumber<bool>(e));
             } else {
                 // Elements are decoded in place: a reference inside one is assigned later through
                 // its address, which moving the finished vector keeps.
                 out.resize(j.size());
                 size_t k = 0;
-                for (const auto& e : j) Decode(e, out[k++]);
+                for (const auto& e : j) {
+                    try {
+                        Decode(e, out[k++]);
+                    } catch (const FieldError& err) {
+                        throw FieldError("[" + std::to_string(k - 1) + "]" + (err.what()[0] == '[' ? "" : ": ") +
+                                         err.what());
+                    }
+                }
             }
             value = std::move(out);  // an array in the file replaces the whole list
         } else if constexpr (IsOptional<T>::value) {
@@ -193,6 +259,7 @@ public:
                 Decode(j, *value);
             }
         } else if constexpr (IsStringMap<T>::value) {
+            if (!j.is_object()) throw FieldError("expected an object, got " + std::string(j.type_name()));
             T out;
             for (auto it = j.begin(); it != j.end(); ++it) Decode(it.value(), out[it.key()]);
             value = std::move(out);
@@ -206,15 +273,18 @@ public:
                 refs->Read(text, &PickRefTarget<Target>, [slot](ObjectId id) { slot->SetId(id); });
             }
         } else if constexpr (std::is_enum_v<T>) {
-            value = static_cast<T>(j.get<std::underlying_type_t<T>>());
+            value = static_cast<T>(DecodeNumber<std::underlying_type_t<T>>(j));
         } else if constexpr (std::is_same_v<T, Vec2>) {
-            value = {j.at(0).get<float>(), j.at(1).get<float>()};
+            value = {DecodeNumber<float>(j.at(0)), DecodeNumber<float>(j.at(1))};
         } else if constexpr (std::is_same_v<T, Vec3>) {
-            value = {j.at(0).get<float>(), j.at(1).get<float>(), j.size() > 2 ? j.at(2).get<float>() : 0.0f};
+            value = {DecodeNumber<float>(j.at(0)), DecodeNumber<float>(j.at(1)),
+                     j.size() > 2 ? DecodeNumber<float>(j.at(2)) : 0.0f};
         } else if constexpr (std::is_same_v<T, Color>) {
             value = DecodeColor(j);
         } else if constexpr (std::is_same_v<T, Prefab>) {
             value.path = j.get<std::string>();
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            value = DecodeNumber<T>(j);
         } else {
             value = j.get<T>();
         }
@@ -242,8 +312,8 @@ Json ToJson(const T& record, RefCodec* refs = nullptr) {
 template <class T>
 void FromJsonInPlace(const Json& j, T& record, RefCodec* refs = nullptr) {
     if (!j.is_object()) throw std::runtime_error("JSON value is not an object");
-    Json copy = j;
-    FieldVisitor v(FieldVisitor::Mode::Read, copy, refs);
+    // Reading never writes to the value: no copy (a copy of outside JSON recurses).
+    FieldVisitor v(FieldVisitor::Mode::Read, const_cast<Json&>(j), refs);
     record.Fields(v);
 }
 

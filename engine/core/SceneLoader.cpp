@@ -92,8 +92,8 @@ void ApplyObjectFields(GameObject& go, const Json& def) {
     if (auto it = def.find("active"); it != def.end()) go.SetActive(it->get<bool>());
     Transform& t = go.transform();
     if (auto it = def.find("position"); it != def.end()) {
-        t.localPosition = {it->at(0).get<float>(), it->at(1).get<float>(),
-                           it->size() > 2 ? it->at(2).get<float>() : 0.0f};
+        t.localPosition = {DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
+                           it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 0.0f};
     }
     if (auto it = def.find("rotation"); it != def.end()) t.localRotation = it->get<float>();
     if (auto it = def.find("scale"); it != def.end()) {
@@ -101,8 +101,8 @@ void ApplyObjectFields(GameObject& go, const Json& def) {
             float s = it->get<float>();
             t.localScale = {s, s, 1};
         } else {
-            t.localScale = {it->at(0).get<float>(), it->at(1).get<float>(),
-                            it->size() > 2 ? it->at(2).get<float>() : 1.0f};
+            t.localScale = {DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
+                            it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 1.0f};
         }
     }
 }

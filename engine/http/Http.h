@@ -1,12 +1,15 @@
 #pragma once
-/// Web requests. Requests queue up and run one after another on a single worker thread (libcurl);
-/// each result is handed to its callback on the game thread, at the start of a frame, in the
-/// order the requests were sent. A callback never runs inside Send, never on the worker, and
+/// Web requests. Up to MaxParallel requests run at once on one worker thread (libcurl's multi
+/// interface), the rest wait in the order sent, so a stalled server never holds up another
+/// request. Each result is handed to its callback on the game thread, at the start of a frame, in
+/// the order the requests finished. A callback never runs inside Send, never on the worker, and
 /// never after its request was cancelled.
 ///
-/// Only absolute http:// and https:// addresses are accepted (the same rule as UrlOpener), and
-/// redirects may only lead to http or https. Values are sent as they are given: form fields are
-/// percent-encoded into the body, never into the address.
+/// Only absolute http:// and https:// addresses are accepted (the same rule as UrlOpener).
+/// Redirects are checked hop by hop: only to http or https, never from https to http, at most 8,
+/// and a POST only within its own origin (its body is never sent on to another server). Values
+/// are sent as they are given: form fields are percent-encoded into the body, never into the
+/// address.
 ///
 /// Headless runs and tests use the same worker. Shutdown (at exit and in the tests' engine reset)
 /// cancels everything pending and joins the worker; the next request starts it again.
@@ -20,6 +23,9 @@ namespace Engine::Http {
 
 enum class Method { Get, Post };
 
+/// Requests running at the same time; more wait for a free place.
+inline constexpr int MaxParallel = 4;
+
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
@@ -32,6 +38,8 @@ struct Request {
     std::string contentType;
     /// The whole request, connection included, must end within this many seconds of real time.
     float timeoutSeconds = 30;
+    /// Connecting (name lookup and handshakes included) must end within this many seconds.
+    float connectTimeoutSeconds = 10;
 };
 
 struct Response {
@@ -43,6 +51,8 @@ struct Response {
     std::string error;
     /// The header lines of the final response (after redirects) as name and value, in order.
     std::vector<std::pair<std::string, std::string>> headers;
+    /// The address of the final response, after any redirects followed.
+    std::string finalUrl;
 
     /// True for a response with a 2xx status and no transport error.
     bool Succeeded() const { return error.empty() && status >= 200 && status < 300; }
@@ -71,6 +81,9 @@ bool Cancel(RequestId id);
 std::string EncodeForm(const Fields& fields);
 /// True for an address requests may go to.
 bool IsAllowedUrl(const std::string& url);
+/// Why a redirect from `from` to `to`, answering a request of `method`, is not followed; ""
+/// when it is followed.
+std::string RedirectRefusal(const std::string& from, const std::string& to, Method method);
 
 /// Requests sent and not yet delivered or cancelled.
 int PendingCount();

@@ -52,14 +52,15 @@ void Flatten(const Json& def, int parent, std::vector<Node>& nodes) {
     n.parent = parent;
     n.path =
         (parent >= 0 ? nodes[static_cast<size_t>(parent)].path : std::string()) + "/" + def.value("name", "GameObject");
-    n.layer = def.value("layer", 0);
+    n.layer = (def.contains("layer") ? DecodeNumber<int>(def["layer"]) : 0);
     Vec2 local{};
-    if (auto it = def.find("position"); it != def.end()) local = {it->at(0).get<float>(), it->at(1).get<float>()};
-    float localRotation = def.value("rotation", 0.0f);
+    if (auto it = def.find("position"); it != def.end())
+        local = {DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1))};
+    float localRotation = (def.contains("rotation") ? DecodeNumber<float>(def["rotation"]) : 0.0f);
     Vec2 localScale{1, 1};
     if (auto it = def.find("scale"); it != def.end())
         localScale = it->is_number() ? Vec2{it->get<float>(), it->get<float>()}
-                                     : Vec2{it->at(0).get<float>(), it->at(1).get<float>()};
+                                     : Vec2{DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1))};
     if (parent >= 0) {
         const Node& p = nodes[static_cast<size_t>(parent)];
         n.position = p.position + Rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation);
@@ -138,6 +139,10 @@ std::unique_ptr<Box2DScene> Box2DScene::FromFile(const Json& sceneFile) {
         n.rb->FillBodyDef(def);
         def.position = ToB2(n.position);
         def.angle = n.rotation * Deg2Rad;
+        if (const char* problem = BodyDefProblem(def)) {
+            Console::Error("Box2DScene: " + n.path + ": " + problem);
+            return nullptr;
+        }
         n.body = s.world->CreateBody(&def);
     }
     for (size_t i = 0; i < s.nodes.size(); ++i) {
@@ -149,6 +154,10 @@ std::unique_ptr<Box2DScene> Box2DScene::FromFile(const Json& sceneFile) {
             collider->Shapes(shapes);
             ShapeFrame frame;
             frame.scale = n.scale;
+            if (const char* problem = ShapesProblem(shapes, frame)) {
+                Console::Error("Box2DScene: " + n.path + ": " + problem);
+                return nullptr;
+            }
             int owner = s.Owner(static_cast<int>(i));
             b2Body* body;
             if (owner >= 0) {
@@ -160,6 +169,10 @@ std::unique_ptr<Box2DScene> Box2DScene::FromFile(const Json& sceneFile) {
                 b2BodyDef def;
                 def.position = ToB2(n.position);
                 def.angle = n.rotation * Deg2Rad;
+                if (const char* problem = BodyDefProblem(def)) {
+                    Console::Error("Box2DScene: " + n.path + ": " + problem);
+                    return nullptr;
+                }
                 body = s.world->CreateBody(&def);
             }
             std::vector<b2Fixture*> made;

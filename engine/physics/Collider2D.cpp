@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Console.h"
 
 namespace Engine {
 namespace {
@@ -109,6 +110,11 @@ void Collider2D::Build() {
     b2Body* target;
     Rigidbody2D* rb = FindRigidbody();
     ShapeFrame frame = FrameOn(t, rb ? &rb->transform() : nullptr);
+    if (const char* problem = ShapesProblem(shapes, frame)) {
+        Console::Error("collider on " + gameObject().name + ": " + problem + "; no fixtures made");
+        return;
+    }
+    if (rb && !rb->Body()) return;  // its body was refused; said so already
     if (rb) {
         target = rb->Body();
         attachedBody = rb->Id();
@@ -119,6 +125,10 @@ void Collider2D::Build() {
         def.type = b2_staticBody;
         def.position = {p.x, p.y};
         def.angle = r * Deg2Rad;
+        if (const char* problem = BodyDefProblem(def)) {
+            Console::Error("collider on " + gameObject().name + ": " + problem + "; no fixtures made");
+            return;
+        }
         ownBody = target = world.B2().CreateBody(&def);
         attachedBody = {};
         syncedPosition = p;
@@ -181,7 +191,8 @@ void Collider2D::SyncBeforeStep() {
     Transform& t = transform();
     Vec3 p = t.position();
     float r = t.rotation();
-    if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
+    if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&
+        std::isfinite(r)) {
         ownBody->SetTransform({p.x, p.y}, r * Deg2Rad);
         Record(*ownBody, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);
         syncedPosition = p;

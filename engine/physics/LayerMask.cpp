@@ -22,7 +22,7 @@ void LayerMask::Fields(FieldVisitor& f) {
         return;
     }
     if (j.is_number_integer()) {
-        value = j.get<int>();
+        value = DecodeNumber<int>(j);
     } else if (j.is_array()) {
         unsigned bits = 0;
         for (const auto& n : j) {

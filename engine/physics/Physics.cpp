@@ -59,7 +59,7 @@ void ReadFile(Settings& s, const Json& file) {
             }
     }
     if (auto it = file.find("gravity"); it != file.end() && it->is_array() && it->size() == 2)
-        s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        s.gravity = {DecodeNumber<float>((*it)[0]), DecodeNumber<float>((*it)[1])};
 }
 
 Settings& Loaded() {

@@ -7,6 +7,33 @@
 
 namespace Engine::PhysicsInternal {
 
+const char* BodyDefProblem(const b2BodyDef& def) {
+    if (!InWorld(def.position)) return "position is not finite or outside the world";
+    if (!std::isfinite(def.angle) || std::fabs(def.angle) > 1.0e6f) return "angle is not finite";
+    if (!SaneSpeed(def.linearVelocity) || !SaneSpeed(def.angularVelocity)) return "velocity is not finite or too high";
+    if (!std::isfinite(def.linearDamping) || def.linearDamping < 0 || !std::isfinite(def.angularDamping) ||
+        def.angularDamping < 0)
+        return "damping is negative or not finite";
+    if (!std::isfinite(def.gravityScale) || std::fabs(def.gravityScale) > 1.0e4f) return "gravity scale is not finite";
+    return nullptr;
+}
+
+const char* ShapesProblem(const std::vector<ColliderShape>& shapes, const ShapeFrame& frame) {
+    if (!InWorld(frame.position.x) || !InWorld(frame.position.y) || !std::isfinite(frame.rotation) ||
+        !InWorld(frame.scale.x) || !InWorld(frame.scale.y))
+        return "placement is not finite or outside the world";
+    for (const ColliderShape& s : shapes) {
+        if (!InWorld(s.center.x) || !InWorld(s.center.y)) return "centre is not finite or outside the world";
+        if (!InWorld(s.radius)) return "size is not finite or outside the world";
+        for (Vec2 q : s.points)
+            if (!InWorld(q.x) || !InWorld(q.y) || !InWorld(frame.Apply(q).x) || !InWorld(frame.Apply(q).y))
+                return "a point is not finite or outside the world";
+        if (!InWorld(frame.Apply(s.center).x) || !InWorld(frame.Apply(s.center).y))
+            return "centre is outside the world";
+    }
+    return nullptr;
+}
+
 Collider2D* ColliderOf(const b2Fixture* f) {
     // Only colliders put their ids into fixtures; the generation check rejects freed ones.
     Object* o = Object::Find(ColliderIdOf(f));

@@ -4,6 +4,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -48,6 +49,21 @@ struct ShapeFrame {
     Vec2 scale{1, 1};
     Vec2 Apply(Vec2 local) const { return position + Rotate({local.x * scale.x, local.y * scale.y}, rotation); }
 };
+
+/// Farthest a body may sit from the origin, in metres: far beyond any level, and small enough
+/// that Box2D's float maths stays sound. Data outside it (or not finite) is refused before it
+/// reaches Box2D, whose asserts would abort the game.
+constexpr float WorldBound = 1.0e5f;
+constexpr float MaxSpeed = 1.0e5f;  // metres (or degrees) per second
+
+inline bool InWorld(float v) { return std::isfinite(v) && std::fabs(v) <= WorldBound; }
+inline bool InWorld(b2Vec2 v) { return InWorld(v.x) && InWorld(v.y); }
+inline bool SaneSpeed(float v) { return std::isfinite(v) && std::fabs(v) <= MaxSpeed; }
+inline bool SaneSpeed(b2Vec2 v) { return SaneSpeed(v.x) && SaneSpeed(v.y); }
+/// Empty when Box2D accepts the body definition, else what is wrong with it.
+const char* BodyDefProblem(const b2BodyDef& def);
+/// Empty when every shape is finite and inside the world, else what is wrong.
+const char* ShapesProblem(const std::vector<ColliderShape>& shapes, const ShapeFrame& frame);
 
 /// The layer index rides in the filter's category bits; the contact filter reads the matrix.
 b2Filter LayerFilter(int layer);

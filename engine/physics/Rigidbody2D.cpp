@@ -20,7 +20,7 @@ constexpr std::array<const char*, 3> BodyTypeNames{"Dynamic", "Kinematic", "Stat
 constexpr std::array<const char*, 2> DetectionNames{"Discrete", "Continuous"};
 
 RigidbodyConstraints2D ConstraintsFromJson(const Json& j) {
-    if (!j.is_string()) return static_cast<RigidbodyConstraints2D>(j.get<int>() & 7);
+    if (!j.is_string()) return static_cast<RigidbodyConstraints2D>(DecodeNumber<int>(j) & 7);
     std::string s = j.get<std::string>();
     static const std::pair<const char*, RigidbodyConstraints2D> names[] = {
         {"None", RigidbodyConstraints2D::None},
@@ -75,6 +75,12 @@ void Rigidbody2D::OnEnable() {
     def.position = {p.x, p.y};
     def.angle = r * Deg2Rad;
     def.userData.pointer = Pack(Id());
+    if (const char* problem = BodyDefProblem(def)) {
+        // Box2D would assert; this object goes without a body and the game carries on.
+        Console::Error("Rigidbody2D on " + gameObject().name + ": " + problem + "; no body made");
+        body = nullptr;
+        return;
+    }
     body = world.B2().CreateBody(&def);
     epoch = world.Epoch();
     syncedPosition = p;
@@ -203,6 +209,7 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 value) {
+    if (!SaneSpeed(ToB2(value))) return;  // one NaN would spread through every body it touches
     linearVelocity = value;
     b2Body* b = Body();
     if (!b || b->GetType() == b2_staticBody) return;
@@ -218,6 +225,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!SaneSpeed(degreesPerSecond)) return;
     angularSpeed = degreesPerSecond;
     b2Body* b = Body();
     if (!b || b->GetType() == b2_staticBody) return;
@@ -336,7 +344,8 @@ void Rigidbody2D::PreStep(float dt) {
     const Transform::WorldPose& pose = transform().World();
     Vec3 p = pose.position;
     float r = pose.rotation;
-    if (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) {
+    if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&
+        std::isfinite(r)) {
         // Code moved the transform: the body jumps there.
         b->SetTransform({p.x, p.y}, r * Deg2Rad);
         Record(*b, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);

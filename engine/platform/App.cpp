@@ -63,6 +63,8 @@ double MillisecondsSinceProcessStart() {
     return nowMs - static_cast<double>(startTicks) * 1000.0 / static_cast<double>(hz);
 }
 const bool startNoted = (MillisecondsSinceProcessStart(), true);
+// A script of pointer events for hours of play stays far below this.
+constexpr size_t MaxScriptBytes = size_t{16} << 20;
 
 struct GameOptionInfo {
     std::string valueName, help;
@@ -135,11 +137,11 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--script") {
-            if (!value(o.script)) return fail("--script needs a file");
+            if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
         } else if (a == "--trace") {
-            if (!value(o.trace)) return fail("--trace needs a file");
+            if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file");
         } else if (a == "--scene") {
-            if (!value(o.scene)) return fail("--scene needs a name");
+            if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a name");
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v)) return fail("--seed needs a number");
@@ -194,7 +196,7 @@ int App::Run(const std::function<bool()>& boot) {
     std::unique_ptr<ScriptPlayer> script;
     if (!options.script.empty()) {
         std::string text, error;
-        if (!SafeFile::ReadAll(options.script, text, &error)) {
+        if (!SafeFile::ReadAll(options.script, text, &error, MaxScriptBytes)) {
             Console::Error("cannot read script: " + error);
             return 2;
         }
@@ -248,6 +250,11 @@ int App::Run(const std::function<bool()>& boot) {
             if (options.seconds < 0) break;
         }
         for (const auto& file : ScriptPlayer::TakePendingScreenshots()) ScriptPlayer::TakeScreenshot(file);
+        if (Trace::Failed()) {
+            Console::Error("cannot write trace file " + options.trace);
+            exitCode = 2;
+            break;
+        }
         if (options.seconds >= 0 && clock.RealTimeSinceStart() + 1e-9 >= options.seconds) break;
         if (!options.headless && clock.VSyncCount() == 0 && clock.TargetFrameRate() > 0) {
             // Pace the frame to the target rate; the measured delta above absorbs any error.

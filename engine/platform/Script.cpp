@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/core/Fields.h"
+#include "engine/core/JsonReader.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Input.h"
 
@@ -24,7 +25,7 @@ std::vector<std::string>& pendingShots() {
 Vec2 ReadPoint(const Json& j) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw std::runtime_error("expected [x, y]");
-    return {j[0].get<float>(), j[1].get<float>()};
+    return {DecodeNumber<float>(j[0]), DecodeNumber<float>(j[1])};
 }
 }  // namespace
 
@@ -37,12 +38,12 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         try {
-            Json j = Json::parse(line);
+            Json j = ParseJsonOrThrow(line);
             if (!j.is_object() || !j.contains("at") || !j["at"].is_number())
                 throw std::runtime_error("needs a number \"at\"");
             ScriptAction a;
             a.kind = ScriptAction::Kind::Press;
-            a.at = j["at"].get<double>();
+            a.at = DecodeNumber<double>(j["at"]);
             int actions = 0;
             if (j.contains("press")) {
                 a.kind = ScriptAction::Kind::Press;
@@ -52,7 +53,7 @@ std::optional<std::vector<ScriptAction>> ParseScript(const std::string& text, st
             if (j.contains("move")) {
                 a.kind = ScriptAction::Kind::Move;
                 a.point = ReadPoint(j["move"]);
-                a.over = j.value("over", 0.0);
+                a.over = j.contains("over") ? DecodeNumber<double>(j["over"]) : 0.0;
                 ++actions;
             }
             if (j.contains("release")) {

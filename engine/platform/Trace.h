@@ -16,6 +16,8 @@ void SetCapture(bool capture);
 const std::vector<Json>& Records();
 void ClearRecords();
 bool Active();
+/// A write to the trace file failed (a full disk, say); the file was closed then.
+bool Failed();
 
 /// Writes one record. `fields` must be an object; its keys follow "t", "rt" and "type".
 void Write(const std::string& type, const Json& fields = Json::object());

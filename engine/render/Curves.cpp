@@ -8,7 +8,7 @@ float FloatRange::Pick() const { return min == max ? min : Random::Range(min, ma
 
 void FloatRange::Fields(FieldVisitor& f) {
     if (f.Reading() && f.Data().is_number()) {
-        min = max = f.Data().get<float>();
+        min = max = DecodeNumber<float>(f.Data());
         return;
     }
     f("min", min);

@@ -1,5 +1,6 @@
 #pragma once
 /// The engine clock: game time (scaled, stops at scale 0), real time, and the physics step.
+#include <cmath>
 #include <cstdint>
 
 namespace Engine {
@@ -8,14 +9,28 @@ class Clock {
 public:
     static constexpr float DefaultPhysicsStep = 0.02f;
 
+    /// Largest time scale accepted; far beyond any fast-forward the game uses.
+    static constexpr float MaxTimeScale = 100.0f;
+
     float TimeScale() const { return timeScale; }
-    void SetTimeScale(float s) { timeScale = s < 0 ? 0 : s; }
+    /// Refuses (returns false, keeps the scale) a value that is negative, not finite or above
+    /// MaxTimeScale: one such value would leave the frame loop's accumulator broken for good.
+    bool SetTimeScale(float s) {
+        if (!(s >= 0 && s <= MaxTimeScale)) return false;
+        timeScale = s;
+        return true;
+    }
 
     /// Seconds of game time for this frame; inside a physics step, the physics step.
     float DeltaTime() const { return inPhysicsStep ? physicsStep : deltaTime; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime; }
     float PhysicsStep() const { return physicsStep; }
-    void SetPhysicsStep(float s) { physicsStep = s > 1e-5f ? s : 1e-5f; }
+    /// Non-finite steps are refused; tiny ones are raised to 1e-5 s.
+    bool SetPhysicsStep(float s) {
+        if (!std::isfinite(s)) return false;
+        physicsStep = s > 1e-5f ? s : 1e-5f;
+        return true;
+    }
     /// Longest frame the clock accepts; longer frames are cut to it.
     float MaxDeltaTime() const { return maxDeltaTime; }
     void SetMaxDeltaTime(float s) { maxDeltaTime = s; }

@@ -23,6 +23,21 @@ TextAlign LineAlign(TextAnchor a) {
 }
 }  // namespace
 
+std::string TruncateText(const std::string& text, size_t maxChars) {
+    if (text.size() <= maxChars) return text;  // bytes bound characters
+    size_t chars = 0, at = 0, cut = 0;
+    while (at < text.size()) {
+        if (chars == (maxChars > 0 ? maxChars - 1 : 0)) cut = at;
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        for (size_t k = 1; k < len; ++k)
+            if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) len = 1;
+        at += len;
+        if (++chars > maxChars) return maxChars == 0 ? std::string() : text.substr(0, cut) + "\u2026";
+    }
+    return text;
+}
+
 Text::Text() { color = {0.196f, 0.196f, 0.196f, 1}; }
 
 int Text::BestFit(Vec2 box) const {

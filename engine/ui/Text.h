@@ -21,6 +21,10 @@ enum class TextAnchor {
     LowerRight = 8,
 };
 
+/// `text` cut to at most `maxChars` characters (UTF-8 code points, never inside one), ending in
+/// "…" when it was cut. Broken UTF-8 bytes count as one character each.
+std::string TruncateText(const std::string& text, size_t maxChars);
+
 class Text final : public Graphic {
 public:
     Text();

@@ -448,8 +448,10 @@ Json CloudsEntry(const LevelFile& level) {
     const float bottom = level.cameraMin.y + CloudBandFirst;
     const float top = level.cameraMax.y + CloudBandFirst;
     Json bands = Json::array();
-    int k = 0;
-    for (float y = bottom; y <= top; y += CloudBandSpacing, ++k)
+    // Counted, not stepped: a float step stops adding once y is large enough.
+    const int count = top >= bottom ? static_cast<int>(std::floor((top - bottom) / CloudBandSpacing)) + 1 : 0;
+    for (int k = 0; k < count; ++k) {
+        const float y = bottom + static_cast<float>(k) * CloudBandSpacing;
         bands.push_back(Json{
             {"name", "CloudBand" + std::to_string(k)},
             {"position", Position({0, y})},
@@ -466,6 +468,7 @@ Json CloudsEntry(const LevelFile& level) {
                                              {"padding", 0},
                                              {"isReapting", true},
                                              {"manualLength", CloudTileWidth}}})}});
+    }
     return Json{{"name", "Clouds"},
                 {"components", Json::array({Json{{"type", "SpriteColorHandler"},
                                                  {"spriteColor", level.backdrop.wallTint},

@@ -1,5 +1,6 @@
 #include "gameplay/levels/LevelFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -11,6 +12,45 @@ namespace Vintrel {
 namespace {
 bool IsTriggerType(const std::string& t) { return t == "end" || t == "none" || t == "star" || t == "tip"; }
 std::string Where(const HoldSpec& h) { return "hold \"" + h.id + "\""; }
+
+bool Sane(float v) { return std::isfinite(v) && std::fabs(v) <= LevelFile::MaxCoordinate; }
+bool Sane(Engine::Vec2 v) { return Sane(v.x) && Sane(v.y); }
+
+/// The first value of the file that is not finite or lies outside the level's reach.
+std::optional<std::string> OutOfReach(const LevelFile& l) {
+    auto all = [](const std::vector<Engine::Vec2>& pts) {
+        for (Engine::Vec2 p : pts)
+            if (!Sane(p)) return false;
+        return true;
+    };
+    if (!Sane(l.cameraMin) || !Sane(l.cameraMax)) return "the camera bounds";
+    for (const HoldSpec& h : l.holds)
+        if (!Sane(h.position) || !Sane(h.radius) || !Sane(h.length) || !Sane(h.rotation) || !Sane(h.frictionLimit))
+            return Where(h);
+    for (const auto* list : {&l.ground, &l.water})
+        for (const AreaSpec& a : *list)
+            if (!Sane(a.position) || !Sane(a.size)) return std::string("a ground or water area");
+    if (!all(l.stars)) return "a star";
+    for (const TriggerAreaSpec& t : l.triggers)
+        if (!Sane(t.position) || !Sane(t.size)) return "a trigger area";
+    for (const PlatformSpec& p : l.platforms)
+        if (!all(p.points) || !Sane(p.size) || !Sane(p.moveSpeed) || !Sane(p.stoppingDistance))
+            return "platform \"" + p.id + "\"";
+    for (const WindSpec& w : l.wind)
+        if (!Sane(w.position) || !Sane(w.size) || !Sane(w.angle) || !Sane(w.maxForce) || !Sane(w.minWait) ||
+            !Sane(w.maxWait))
+            return "a wind area";
+    for (const BreakableSpec& b : l.breakables)
+        if (!Sane(b.position) || !Sane(b.size) || !Sane(b.rotation) || !Sane(b.breakForceThreshold))
+            return "a breakable";
+    for (const OrnamentSpec& o : l.ornaments)
+        if (!Sane(o.position) || !Sane(o.length) || !Sane(o.sway) || !Sane(o.speed)) return "an ornament";
+    for (const TrailSpec& t : l.trails)
+        if (!all(t.points) || !Sane(t.moveSpeed) || !Sane(t.targetDistance)) return "a kite";
+    for (const RailSpec& r : l.rails)
+        if (!all(r.anchors) || !Sane(r.padding)) return "a rail";
+    return std::nullopt;
+}
 }  // namespace
 
 void TriggerSpec::Fields(Engine::FieldVisitor& f) {
@@ -138,7 +178,15 @@ std::vector<std::string> LevelFile::Problems() const {
     std::vector<std::string> out;
     if (numberOfGrip < 1) out.push_back("numberOfGrip must be at least 1");
     if (previousScene.sceneName.empty()) out.push_back("previousScene has no sceneName");
+    if (auto where = OutOfReach(*this)) {
+        // Nothing else is worth checking in a file like this; Box2D would assert on it.
+        out.push_back(*where + " has a value that is not finite or lies more than " +
+                      std::to_string(static_cast<int>(MaxCoordinate)) + " m out");
+        return out;
+    }
     if (cameraMax.x <= cameraMin.x || cameraMax.y <= cameraMin.y) out.push_back("camera bounds are empty");
+    if (cameraMax.x - cameraMin.x > MaxCameraSpan || cameraMax.y - cameraMin.y > MaxCameraSpan)
+        out.push_back("camera bounds span more than " + std::to_string(static_cast<int>(MaxCameraSpan)) + " m");
     std::set<std::string> ids;
     int ends = 0;
     for (const HoldSpec& h : holds) {
@@ -212,7 +260,7 @@ std::optional<LevelFile> LoadLevelFile(const std::string& relativePath, std::str
         return std::nullopt;
     };
     std::optional<Engine::Json> json = Engine::Assets::LoadJson(relativePath);
-    if (!json) return fail("missing or not JSON");
+    if (!json) return fail("missing, not JSON or too large");
     LevelFile level;
     try {
         Engine::FromJsonInPlace(*json, level);

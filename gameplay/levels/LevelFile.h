@@ -144,6 +144,12 @@ struct BackdropSpec {
 };
 
 struct LevelFile {
+    /// Every coordinate and size in a level lies within this many metres of the origin, and the
+    /// camera bounds span at most MaxCameraSpan: far beyond any course, and it keeps the
+    /// builder's loops over the bounds short.
+    static constexpr float MaxCoordinate = 10000.0f;
+    static constexpr float MaxCameraSpan = 2000.0f;
+
     std::string title;
     int levelIndex = 0;
     /// Misses allowed before the level is lost.

@@ -1,10 +1,20 @@
 #include "services/local/LocalAnalytics.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "app/GameVersion.h"
+#include "engine/core/JsonReader.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/time/Clock.h"
 
 namespace Vintrel {
@@ -19,25 +29,97 @@ Engine::Json ParamsJson(const LocalAnalytics::Event& e) {
 
 }  // namespace
 
+namespace {
+std::string RandomHex() {
+    std::random_device device;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%08x%08x", device(), device());
+    return hex;
+}
+
+/// One line appended in one write, so a crash never leaves half a line behind a whole one.
+void AppendRaw(const std::string& path, const std::string& line) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string bytes = line + "\n";
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    (void)n;  // a short write leaves a line the reader skips
+    ::close(fd);
+}
+}  // namespace
+
 LocalAnalytics::LocalAnalytics(LocalCloudContext context, std::string fileName)
     : context(std::move(context)), fileName(std::move(fileName)) {
     // Stable per data folder, like an installation's id; never drawn from the game's random stream.
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(Engine::DataFolder::PersistentDataPath()));
     instanceId = hex;
+    sessionId = RandomHex();
+    std::string idPath = LocalCloudContext::PathOf(InstallIdFile), stored;
+    if (Engine::SafeFile::ReadAll(idPath, stored, nullptr, 64) && stored.size() == 16) {
+        installId = stored;
+    } else {
+        installId = RandomHex();
+        Engine::SafeFile::WriteAtomically(idPath, installId);
+    }
+    LoadQueue();
+}
+
+void LocalAnalytics::LoadQueue() {
+    std::string text;
+    if (!Engine::SafeFile::ReadAll(LocalCloudContext::PathOf(QueueFile), text, nullptr, size_t{8} << 20)) return;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (Engine::ParseJson(line, nullptr, {.maxBytes = 64 * 1024}))
+            unsent.push_back(line);  // torn lines are skipped
+    if (unsent.size() > MaxUnsent)
+        unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(unsent.size() - MaxUnsent));
+}
+
+void LocalAnalytics::RewriteQueue() {
+    std::string bytes;
+    for (const auto& line : unsent) bytes += line + "\n";
+    Engine::SafeFile::WriteAtomically(LocalCloudContext::PathOf(QueueFile), bytes);
 }
 
 void LocalAnalytics::Record(Engine::Json line) {
     line["rt"] = Engine::Time().RealTimeSinceStart();
-    std::string text = line.dump();
+    // The server's view: when, which run, which installation, which version. Not in the trace.
+    line["ts"] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    line["session"] = sessionId;
+    line["install"] = installId;
+    line["app"] = ApplicationVersion();
+    std::string text = line.dump(-1, ' ', false, Engine::Json::error_handler_t::replace);
     LocalCloudContext::AppendLine(fileName, line);
     if (uploader) {
-        unsent.push_back(std::move(text));
+        unsent.push_back(text);
         // A server down for long must not grow the queue without end (nor each retry's post).
-        if (unsent.size() > MaxUnsent && !uploading)
+        if (unsent.size() > MaxUnsent && !uploading) {
             unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(unsent.size() - MaxUnsent));
+            RewriteQueue();
+        } else {
+            AppendRaw(LocalCloudContext::PathOf(QueueFile), text);
+        }
         Flush();
     }
+}
+
+void LocalAnalytics::ScheduleRetry() {
+    if (retryScheduled || !context.post) return;
+    retryScheduled = true;
+    float seconds = FirstRetrySeconds;
+    for (int k = 1; k < refusals && seconds < MaxRetrySeconds; ++k) seconds *= 2;
+    seconds = std::min(seconds, MaxRetrySeconds);
+    std::weak_ptr<bool> self = alive;
+    context.post(seconds, [this, self] {
+        if (self.expired()) return;
+        retryScheduled = false;
+        Flush();
+    });
 }
 
 void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
@@ -47,7 +129,8 @@ void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
 
 void LocalAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
     userProperties[name] = value;
-    LocalCloudContext::Trace("analytics", "user_property", {{"name", name}, {"value", value}});
+    // The value may come from outside (a remote value, a device setting): its length only.
+    LocalCloudContext::Trace("analytics", "user_property", {{"name", name}, {"length", value.size()}});
     if (collectionEnabled) Record({{"kind", "user_property"}, {"name", name}, {"value", value}});
 }
 
@@ -125,8 +208,15 @@ void LocalAnalytics::Flush() {
         if (self.expired() || generation != uploaderGeneration) return;
         uploading = false;
         LocalCloudContext::Trace("analytics", "upload", {{"lines", size}, {"delivered", delivered}});
-        if (!delivered) return;  // kept for the next batch, not retried at once against a failing server
-        unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(size));
+        if (!delivered) {
+            // Kept for the next batch, not retried at once against a failing server.
+            ++refusals;
+            ScheduleRetry();
+            return;
+        }
+        refusals = 0;
+        unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(std::min(size, unsent.size())));
+        RewriteQueue();
         Flush();  // records made during the upload
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 /// The local analytics service: every call is kept in memory, written to the trace and, while
 /// collection is on, appended to a JSON-lines file in the data folder ("analytics.jsonl"). With
-/// an uploader plugged in, each new line is also offered to it.
+/// an uploader plugged in, each new line is also offered to it. Lines not yet delivered wait on
+/// disk ("analytics_queue.jsonl"), so a later run sends them; a refused upload is tried again on
+/// a timer that backs off. Each line carries the wall-clock time, the session, the installation
+/// and the app version.
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +55,15 @@ public:
     /// every line, so the oldest are dropped from the queue only).
     std::vector<std::string> unsent;
     static constexpr size_t MaxUnsent = 5000;
+    static constexpr const char* QueueFile = "analytics_queue.jsonl";
+    static constexpr const char* InstallIdFile = "install_id";
+    /// Seconds before the first retry of a refused upload; doubled after each refusal up to
+    /// MaxRetrySeconds.
+    static constexpr float FirstRetrySeconds = 5;
+    static constexpr float MaxRetrySeconds = 300;
+    /// Random per run and per installation; never drawn from the game's random stream.
+    std::string sessionId;
+    std::string installId;
     /// Lines in one upload.
     static constexpr size_t MaxBatch = 200;
     /// The next instance-id request fails (or is cancelled) instead.
@@ -61,6 +73,11 @@ public:
 private:
     void Record(Engine::Json line);
     void Send(Event event);
+    void LoadQueue();
+    void RewriteQueue();
+    void ScheduleRetry();
+    int refusals = 0;
+    bool retryScheduled = false;
 
     LocalCloudContext context;
     std::string fileName;

@@ -21,8 +21,14 @@ public:
     void SetCustomKey(const std::string& key, const std::string& value) override;
     void SetUserId(const std::string& id) override;
 
-    /// Records unhandled errors from now on (a terminate handler that writes a fatal report).
+    /// Records unhandled errors from now on (a terminate handler that writes a fatal report, and
+    /// a fatal-signal handler whose report the next Arm sends). A report a fatal signal left in
+    /// an earlier run is sent first.
     void Arm();
+    /// Where a fatal signal's report waits for the next start.
+    static constexpr const char* SignalReportFile = "crash_signal.txt";
+    /// Recent log lines a fatal signal's report carries.
+    static constexpr size_t SignalLogLines = 20;
     /// A report of an error that ends the program.
     void RecordFatal(const std::string& type, const std::string& message);
 
@@ -32,7 +38,11 @@ public:
     int reports = 0;
 
 private:
-    void Record(bool fatal, const std::string& type, const std::string& message);
+    void Record(bool fatal, const std::string& type, const std::string& message,
+                const Engine::Json& extra = Engine::Json::object());
+    void SendPendingSignalReport();
+    /// What a fatal signal's report carries: the recent log and the custom keys.
+    void UpdateSignalContext();
 
     std::string fileName;
 };

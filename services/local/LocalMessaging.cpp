@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/core/JsonReader.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SafeFile.h"
@@ -40,6 +41,17 @@ void LocalMessaging::Deliver(const CloudMessage& message) {
     context.Call([this, message] { messageReceived.Emit(message); });
 }
 
+namespace {
+/// A text member: absent gives "", any other kind refuses the message.
+bool ReadText(const Engine::Json& obj, const char* key, std::string& out) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+}  // namespace
+
 std::optional<CloudMessage> LocalMessaging::ParseMessage(const Engine::Json& line) {
     if (!line.is_object()) return std::nullopt;
     CloudMessage m;
@@ -56,27 +68,46 @@ std::optional<CloudMessage> LocalMessaging::ParseMessage(const Engine::Json& lin
             return std::nullopt;
         }
     }
-    if (auto n = line.find("notification"); n != line.end() && n->is_object())
-        m.Notification = CloudNotification{n->value("title", ""), n->value("body", ""), n->value("channel", "")};
-    m.From = line.value("from", "");
-    m.Link = line.value("link", "");
+    if (auto n = line.find("notification"); n != line.end() && !n->is_null()) {
+        if (!n->is_object()) return std::nullopt;
+        CloudNotification note;
+        if (!ReadText(*n, "title", note.Title) || !ReadText(*n, "body", note.Body) ||
+            !ReadText(*n, "channel", note.ChannelId))
+            return std::nullopt;
+        m.Notification = note;
+    }
+    if (!ReadText(line, "from", m.From) || !ReadText(line, "link", m.Link)) return std::nullopt;
     return m;
 }
 
 void LocalMessaging::PollInbox() {
     if (!started) return;
     std::string path = LocalCloudContext::PathOf(inboxFile);
-    std::string text;
-    if (!std::filesystem::exists(path) || !Engine::SafeFile::ReadAll(path, text)) return;
+    // Taken by a rename first: a line the sender appends meanwhile lands in a new inbox, never
+    // in the file being deleted. A taken file left by an interrupted run is read first.
+    std::string taken = path + ".taken";
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    if (!std::filesystem::exists(taken, ec)) {
+        if (!std::filesystem::exists(path, ec)) return;
+        std::filesystem::rename(path, taken, ec);
+        if (ec) return;
+    }
+    std::string text, error;
+    bool read = Engine::SafeFile::ReadAll(taken, text, &error, MaxInboxBytes);
+    std::filesystem::remove(taken, ec);
+    if (!read) {
+        Engine::Console::Warning("push inbox dropped: " + error);
+        return;
+    }
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        auto message = ParseMessage(Engine::Json::parse(line, nullptr, false));
+        std::optional<CloudMessage> message;
+        if (auto json = Engine::ParseJson(line, nullptr, {.maxBytes = MaxLineBytes})) message = ParseMessage(*json);
         if (!message) {
-            Engine::Console::Warning("not a push message: " + line);
+            // Outside text stays out of the log: its length only.
+            Engine::Console::Warning("not a push message (" + std::to_string(line.size()) + " bytes)");
             continue;
         }
         Deliver(*message);
@@ -87,7 +118,7 @@ LocalPermissions::LocalPermissions(LocalCloudContext context, std::string fileNa
     : context(std::move(context)), fileName(std::move(fileName)) {
     std::string text;
     if (!Engine::SafeFile::ReadAll(LocalCloudContext::PathOf(this->fileName), text)) return;
-    Engine::Json json = Engine::Json::parse(text, nullptr, false);
+    Engine::Json json = Engine::ParseJson(text).value_or(Engine::Json());
     if (json.is_object() && json.contains("granted") && json["granted"].is_array())
         for (const auto& p : json["granted"])
             if (p.is_string()) granted.insert(p.get<std::string>());

@@ -29,7 +29,12 @@ public:
     void PollInbox();
     /// One inbox line: {"data": {"k": "v", ...}, "notification": {"title", "body", "channel"},
     /// "from": ..., "link": ...}; data may also be a list of [key, value] pairs.
+    /// Text members of another kind refuse the message.
     static std::optional<CloudMessage> ParseMessage(const Engine::Json& line);
+
+    /// Larger inboxes are dropped whole; longer lines are skipped.
+    static constexpr size_t MaxInboxBytes = size_t{1} << 20;
+    static constexpr size_t MaxLineBytes = size_t{16} << 10;
 
     bool tokenOnInit = true;
     float subscribeSeconds = 0.2f;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/core/JsonReader.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/time/Clock.h"
 
@@ -44,15 +45,17 @@ void FileRemoteConfigSource::Fetch(std::function<void(const RemoteFetchResult&)>
     context.post(seconds, [path, done = std::move(done)] {
         RemoteFetchResult result;
         std::string text;
-        if (!Engine::SafeFile::ReadAll(path, text)) {
+        if (!Engine::SafeFile::ReadAll(path, text, nullptr, RemoteFetchResult::MaxAnswerBytes)) {
             result.error = "The server could not be reached.";
         } else {
-            Engine::Json json = Engine::Json::parse(text, nullptr, false);
-            if (!json.is_object()) {
+            // Bounded: each value is dumped back to text, and a dump recurses.
+            std::optional<Engine::Json> json =
+                Engine::ParseJson(text, nullptr, {.maxBytes = RemoteFetchResult::MaxAnswerBytes});
+            if (!json || !json->is_object()) {
                 result.error = "The server's answer could not be read.";
             } else {
                 result.ok = true;
-                for (auto& [k, v] : json.items()) result.values[k] = ServerText(v);
+                for (auto& [k, v] : json->items()) result.values[k] = ServerText(v);
             }
         }
         done(result);

@@ -124,3 +124,26 @@ TEST_F(AdsLevelTest, ClosingTheAdvertEarlyGivesNoDoubleStars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdsLevelTest, DoubledStarsEarnedAfterTheLevelIsGoneStillReachTheSave) {
+    OpenLevel(2, [](PlayerData& p) { p.StarsEarned = 5; });
+    WinWithOneStar();
+    Click("AdBtn");
+    Seconds(House()->loadSeconds + 0.2);
+    ASSERT_TRUE(House()->Presenting());
+    // The level goes while the advert still plays (a real SDK may report the reward that late).
+    Engine::Destroy(&manager->gameObject());
+    manager = nullptr;
+    Seconds(House()->rewardAfterSeconds + 0.1);
+    EXPECT_EQ(GameManager::i->data.StarsEarned, 7) << "credited to the record, not dropped";
+    PlayerData saved;
+    bool ok = false;
+    Vintrel::SaveSystem::LoadData<PlayerData>(
+        &saved, "/game_data", "playerData.mm", [&](PlayerData&) { ok = true; }, [] {});
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(saved.StarsEarned, 7);
+}
+
+}  // namespace

@@ -82,6 +82,11 @@ TEST(StartupRunTest, BadCommandLinesAndScriptsFailClearly) {
         {"--headless --seconds 1 --script " + dir.File("missing.jsonl"), 2, "cannot read script"},
         {"--headless --seconds 1 --script " + dir.File("bad.jsonl"), 2, "line 2"},
         {"--help", 0, "--headless"},
+        {"--headless --seconds 1 --script " + dir.Path(), 2, "Is a directory"},
+        {"--headless --seconds 1 --script /dev/zero", 2, "is larger than"},
+        {"--headless --seconds 1 --script ''", 2, "--script needs a file"},
+        {"--headless --seconds 1 --trace ''", 2, "--trace needs a file"},
+        {"--headless --seconds 2 --trace /dev/full", 2, "cannot write trace file /dev/full"},
     };
     for (const auto& c : cases) {
         std::string out;

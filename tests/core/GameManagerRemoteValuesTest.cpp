@@ -169,3 +169,48 @@ TEST_F(GameManagerRemoteValuesTest, ALevelStartsTheLevelMusicOnceAcrossModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameManagerRemoteValuesTest, LongRemoteTextsAreCutToTheBoxAndAnUnclosableBoxKeepsAnAnswer) {
+    const std::string same = Vintrel::ApplicationVersion();
+    struct Case {
+        const char* name;
+        size_t messageBytes;
+        bool shown;
+    } cases[] = {{"2 KB", 2 << 10, true}, {"50 KB", 50 << 10, true}, {"1 MB", 1 << 20, false}};
+    for (const auto& c : cases) {
+        TestSupport::ResetEngine(dir.Path());
+        std::filesystem::remove_all(dir.Path() + "/game_data");
+        Json message = {{"message", std::string(c.messageBytes, 'x')},
+                        {"heading", std::string(500, 'h')},
+                        {"yesText", std::string(300, 'y')},
+                        {"isActive", true}};
+        WriteCache(message.dump(), same, false);
+        ASSERT_TRUE(Boot()) << c.name;
+        if (!c.shown) {
+            EXPECT_FALSE(Pop().IsShown()) << c.name << ": longer than a message can be";
+            Scenes().Reset();
+            continue;
+        }
+        ASSERT_TRUE(Pop().IsShown()) << c.name;
+        EXPECT_EQ(Pop().InfoTxt->text, std::string(PopUp::MaxMessageChars - 1, 'x') + "\u2026") << c.name;
+        EXPECT_EQ(Pop().HeadingText->text.size(), PopUp::MaxHeadingChars - 1 + 3) << c.name;
+        EXPECT_EQ(Pop().YesTxt->text.size(), PopUp::MaxButtonChars - 1 + 3) << c.name;
+        Scenes().Reset();
+    }
+
+    TestSupport::ResetEngine(dir.Path());
+    std::filesystem::remove_all(dir.Path() + "/game_data");
+    WriteCache(R"({"message":"Stuck?","canClose":false,"yesText":"","noText":"","isActive":true})", same, false);
+    ASSERT_TRUE(Boot());
+    ASSERT_TRUE(Pop().IsShown());
+    EXPECT_TRUE(Pop().YesBtn->gameObject().activeSelf()) << "a box that cannot be closed keeps one answer";
+    EXPECT_EQ(Pop().YesTxt->text, "OK");
+    StepSeconds(1);  // the box has opened
+    Pop().YesBtn->Press();
+    StepSeconds(1);
+    EXPECT_FALSE(Pop().IsShown());
+}
+
+}  // namespace

@@ -8,7 +8,9 @@
 #include "core/SaveSystem.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Text.h"
 #include "support/HeadlessGame.h"
+#include "ui/PopUp.h"
 
 using namespace Engine;
 using Vintrel::GameManager;
@@ -114,7 +116,7 @@ TEST_F(GameManagerTest, SandBoxModeReadsTheSaveButPlaysTheAssetValues) {
     ASSERT_TRUE(Boot());
     EXPECT_EQ(GM().data.StarsEarned, 0) << "the save was not copied in";
     EXPECT_TRUE(GM().data.Tutorial);
-    GM().SaveData();
+    GM().WriteSaves();
     EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u)
         << "the next save writes the asset's values";
 }
@@ -209,6 +211,55 @@ TEST_F(GameManagerLevelsTest, EquippedItemsSkipIdsWithoutAnItem) {
     ASSERT_EQ(worn.size(), 2u);
     EXPECT_EQ(worn[0].itemID, 2);
     EXPECT_EQ(worn[1].itemID, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, AFailedSaveIsToldToThePlayerOnceAndRetriedQuietly) {
+    // A file where the save folder should be: every write fails.
+    TestSupport::WriteFile(dir.Path() + "/game_data", "not a folder");
+    ASSERT_TRUE(Boot());
+    ASSERT_NE(Vintrel::PopUp::i, nullptr);
+    StepFrames(2);
+    EXPECT_TRUE(Vintrel::PopUp::i->IsShown());
+    EXPECT_EQ(Vintrel::PopUp::i->InfoTxt->text, "Progress could not be saved");
+    bool created = false, failed = false;
+    for (auto& r : TraceOf("log")) {
+        created |= r["message"] == "Creating new data file";
+        failed |= r["message"].get<std::string>().find("Save failed") != std::string::npos;
+    }
+    EXPECT_FALSE(created) << "no new file was created";
+    EXPECT_TRUE(failed);
+
+    Vintrel::PopUp::Close();
+    StepSeconds(1);
+    ASSERT_FALSE(Vintrel::PopUp::i->IsShown());
+    EXPECT_FALSE(GM().WriteSaves());
+    StepFrames(2);
+    EXPECT_FALSE(Vintrel::PopUp::i->IsShown()) << "told once, later failures are quiet";
+
+    std::filesystem::remove(dir.Path() + "/game_data");
+    EXPECT_TRUE(GM().WriteSaves());
+    EXPECT_TRUE(std::filesystem::exists(SaveFile("playerData.mm")));
+    std::filesystem::remove_all(dir.Path() + "/game_data");
+    TestSupport::WriteFile(dir.Path() + "/game_data", "not a folder");
+    EXPECT_FALSE(GM().WriteSaves());
+    StepFrames(2);
+    EXPECT_TRUE(Vintrel::PopUp::i->IsShown()) << "a new run of failures is told again";
+}
+
+TEST_F(GameManagerTest, TwoDamagedSavesInARowAreBothKept) {
+    TestSupport::WriteFile(SaveFile("playerData.mm"), "first damage, 500 stars lost");
+    ASSERT_TRUE(Boot());
+    Scenes().Reset();
+    TestSupport::ResetEngine(dir.Path());
+    TestSupport::WriteFile(SaveFile("playerData.mm"), "second damage");
+    ASSERT_TRUE(Boot());
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable")), "second damage");
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable.1")), "first damage, 500 stars lost");
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u);
 }
 
 }  // namespace

@@ -73,3 +73,28 @@ TEST(PlayerDataTest, MissingListsAreWrittenEmptyAndRecreatedByReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerDataTest, StarSumsStopAtTheMaximumAndNeverGoBelowZero) {
+    constexpr int Max = PlayerData::MaxStars;
+    struct Case {
+        int total;
+        long long amount;
+        int expected;
+    } cases[] = {
+        {10, 2, 12},
+        {Max - 1, 1, Max},
+        {Max, 1, Max},
+        {Max - 5, 1000, Max},
+        {2147483647, 1, 2147483647},  // an old total above the maximum is not cut by a gain
+        {2147483647, -10, 2147483637},
+        {5, -10, 0},
+        {0, -2147483648LL, 0},
+        {Max, 2147483647LL * 4, Max},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerData::AddStars(c.total, c.amount), c.expected) << c.total << " + " << c.amount;
+}
+
+}  // namespace

@@ -292,3 +292,71 @@ TEST_F(SaveSystemTest, KeepAsideMovesAnUnreadableFileBeforeANewOneIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveSystemTest, NumbersAFieldCannotHoldMakeTheSaveUnreadable) {
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"({"StarsEarned":3000000000})", "StarsEarned"},
+        {R"({"StarsEarned":-3000000000})", "StarsEarned"},
+        {R"({"StarsEarned":12.9})", "StarsEarned"},
+        {R"({"StarsEarned":5.2e55})", "StarsEarned"},
+        {R"({"MusicVolume":1e39})", "MusicVolume"},
+        {R"({"UnlockedLevels":"3"})", "UnlockedLevels"},
+        {R"({"UnlockedWardrobeItems":[1,2,4294967296]})", "UnlockedWardrobeItems[2]"},
+        {R"({"Vibration":1})", "Vibration"},
+    };
+    for (const auto& c : cases) {
+        WriteSave(NrbfString::Encode(c.json));
+        PlayerData data;
+        data.StarsEarned = 55;
+        LoadOutcome out = Load(data);
+        EXPECT_EQ(out.loaded, 0) << c.json;
+        EXPECT_EQ(out.errors, 1) << c.json;
+        EXPECT_NE(out.reason.find(std::string(c.field) + ":"), std::string::npos) << c.json << ": " << out.reason;
+        EXPECT_EQ(data.StarsEarned, 55) << c.json;
+    }
+    WriteSave(NrbfString::Encode(R"({"StarsEarned":2147483647,"UnlockedLevels":12.0})"));
+    PlayerData data;
+    EXPECT_EQ(Load(data).loaded, 1);
+    EXPECT_EQ(data.StarsEarned, 2147483647);
+    EXPECT_EQ(data.UnlockedLevels, 12);
+}
+
+TEST_F(SaveSystemTest, DeepNestingAndOversizedFilesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"deep", NrbfString::Encode("{\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}"), "nested"},
+        {"large", NrbfString::Encode("{\"userName\":\"" + std::string(5u << 20, 'a') + "\"}"), "larger than"},
+    };
+    for (const auto& c : cases) {
+        WriteSave(c.bytes);
+        PlayerData data;
+        LoadOutcome out = Load(data);
+        EXPECT_EQ(out.errors, 1) << c.name;
+        EXPECT_NE(out.reason.find(c.reason), std::string::npos) << c.name << ": " << out.reason;
+    }
+}
+
+TEST_F(SaveSystemTest, EveryDamagedSaveIsKeptUnderItsOwnNumberUpToTheBound) {
+    for (int k = 0; k < SaveSystem::MaxKeptCopies + 2; ++k) {
+        WriteSave("broken " + std::to_string(k));
+        ASSERT_TRUE(SaveSystem::KeepAside("/game_data", "playerData.mm"));
+    }
+    // Newest first: ".unreadable" is the last one kept, higher numbers are older.
+    const int newest = SaveSystem::MaxKeptCopies + 1;
+    EXPECT_EQ(TestSupport::ReadFile(SavePath() + ".unreadable"), "broken " + std::to_string(newest));
+    for (int n = 1; n < SaveSystem::MaxKeptCopies; ++n)
+        EXPECT_EQ(TestSupport::ReadFile(SavePath() + ".unreadable." + std::to_string(n)),
+                  "broken " + std::to_string(newest - n));
+    EXPECT_FALSE(std::filesystem::exists(SavePath() + ".unreadable." + std::to_string(SaveSystem::MaxKeptCopies)));
+    EXPECT_FALSE(std::filesystem::exists(SavePath())) << "moved, not copied";
+}
+
+}  // namespace

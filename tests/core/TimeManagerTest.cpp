@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/MotionPreference.h"
+#include <limits>
+
 #include "core/TimeManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioMixer.h"
@@ -72,9 +74,14 @@ TEST_F(TimeManagerTest, TextFormParsesDurationAndIntensity) {
         float scale;
         double endsAfter;
     } cases[] = {
-        {"2|0.5", true, 0.5f, 2.0},       {"1|0.1", true, 0.1f, 1.0},
-        {" 1 | 0.25 ", true, 0.25f, 1.0}, {"1|fast", true, 0.0f, 1.0},  // a piece that does not parse gives 0
-        {"no separator", false, 1.0f, 0}, {"", false, 1.0f, 0},
+        {"2|0.5", true, 0.5f, 2.0},       {"1|0.1", true, 0.1f, 1.0},    {" 1 | 0.25 ", true, 0.25f, 1.0},
+        {"1|fast", true, 0.0f, 1.0},  // a piece that does not parse gives 0
+        {"no separator", false, 1.0f, 0}, {"", false, 1.0f, 0},          {"+0.5|0.5", true, 0.5f, 0.5},
+        {"1|+0.25", true, 0.25f, 1.0},                                    // a leading sign
+        {"1|0.1|x", true, 0.1f, 1.0},                                     // pieces after the second are ignored
+        {"1e0|1e-1", true, 0.1f, 1.0},    {"1|1e-400", true, 0.0f, 1.0},  // too small reads as 0
+        {"1e400|0.5", false, 1.0f, 0},    {"1|1e400", false, 1.0f, 0},    // too large: infinite, refused
+        {"-1|0.5", false, 1.0f, 0},       {"1|-0.5", false, 1.0f, 0},    {"1|+-0.5", true, 0.0f, 1.0},
     };
     for (const auto& c : cases) {
         TestSupport::ResetEngine(dir.Path());
@@ -96,6 +103,42 @@ TEST_F(TimeManagerTest, TextFormParsesDurationAndIntensity) {
         EXPECT_FLOAT_EQ(Time().TimeScale(), c.scale == 0 ? 0.0f : 1.0f) << c.text;
         EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f) << c.text;
     }
+}
+
+TEST_F(TimeManagerTest, NonFiniteOrNegativeScalesAreRefusedAndPhysicsGoesOn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float duration, intensity;
+    } cases[] = {{1, nan}, {1, inf}, {1, -inf}, {1, -0.5f}, {nan, 0.5f}, {inf, 0.5f}, {-1, 0.5f}, {1, 1e30f}};
+    for (const auto& c : cases) {
+        tm->SlowMo(c.duration, c.intensity);
+        EXPECT_FALSE(tm->SlowMotionRunning()) << c.duration << "|" << c.intensity;
+        EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f) << c.duration << "|" << c.intensity;
+    }
+    for (float bad : {nan, inf, -inf, -0.5f, 1e30f}) {
+        tm->SlowMo(bad);
+        EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f) << bad;
+        EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f) << bad;
+        EXPECT_FLOAT_EQ(Pitch(), 1.0f) << bad;
+    }
+    for (float bad : {nan, inf, -inf, -1.0f, Clock::MaxTimeScale * 2}) {
+        EXPECT_FALSE(Time().SetTimeScale(bad)) << bad;
+        EXPECT_FLOAT_EQ(Time().TimeScale(), 1.0f) << bad;
+    }
+    for (float bad : {nan, inf, -inf}) {
+        EXPECT_FALSE(Time().SetPhysicsStep(bad)) << bad;
+        EXPECT_FLOAT_EQ(Time().PhysicsStep(), 0.02f);
+    }
+    EXPECT_TRUE(Time().SetTimeScale(0));
+    EXPECT_TRUE(Time().SetTimeScale(1));
+    // Physics steps still run after the refused values.
+    int steps = 0;
+    for (int k = 0; k < 24; ++k) {
+        StepFrames(1);
+        steps += Loop().StepsLastFrame();
+    }
+    EXPECT_GE(steps, 9) << "0.2 s of frames owe ten steps of 0.02 s";
 }
 
 TEST_F(TimeManagerTest, DeactivatedDuringSlowMotionDoesNotBlockTheNextOne) {

@@ -203,17 +203,18 @@ TEST_F(FeedbackFormTest, TheLastNextPostsOneAnswerPerEntryThenThePrefilledOnesAn
 
 struct FailureCase {
     const char* name;
-    enum class Target { ServerError, Refused, NotHttp } target;
+    enum class Target { ServerError, TooMany, Refused, NotHttp } target;
     const char* errorHas;
     bool reachesServer;
 };
 
 class FeedbackFormFailureTest : public FeedbackFormTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FeedbackFormFailureTest, AFailedPostKeepsPleaseWaitLogsTheErrorAndStillOffersTheReview) {
+TEST_P(FeedbackFormFailureTest, AFailedPostSaysSoKeepsTheAnswersAndSendsThemAgainOnRequest) {
     const FailureCase& c = GetParam();
     TestSupport::RefusingPort refusing;
     std::string url = c.target == FailureCase::Target::ServerError ? server.Url("/status/500")
+                      : c.target == FailureCase::Target::TooMany   ? server.Url("/status/429")
                       : c.target == FailureCase::Target::Refused   ? refusing.Url("/form")
                                                                    : "file:///tmp/form";
     FeedbackFormManager& m = Build(ThreeQuestions, url);
@@ -222,20 +223,37 @@ TEST_P(FeedbackFormFailureTest, AFailedPostKeepsPleaseWaitLogsTheErrorAndStillOf
     ASSERT_TRUE(UntilPosted(m));
     EXPECT_EQ(server.Requests().size(), c.reachesServer ? 1u : 0u);
     EXPECT_TRUE(Shown(m.progressTxt.Get()));
-    EXPECT_EQ(m.progressTxt->text, "Please Wait!") << "no success line after a failure";
+    EXPECT_EQ(m.progressTxt->text, "Could not send, try again later") << "no thanks after a failure";
     EXPECT_FALSE(Logged("Form upload complete!"));
     bool errorLogged = false;
     for (const auto& [level, text] : console)
         errorLogged |= level == ConsoleLevel::Warning && text.find(c.errorHas) != std::string::npos;
     EXPECT_TRUE(errorLogged) << "the request's error text is on the console";
     StepSeconds(1.05);
+    EXPECT_EQ(Caption(m), "Try again") << "no review page after a failure";
+    EXPECT_EQ(m.progressTxt->text, "Could not send, try again later");
+    Engine::Http::Fields first = m.BuildFormFields();
+    EXPECT_EQ(first, server.Requests().empty() ? first : server.Requests().back().form)
+        << "the answers stay in the form";
+    EXPECT_FALSE(first.empty());
+
+    // The server comes back: the same answers go, and only then the thanks and the review.
+    m.feedbackFormData->BaseURL = server.Url("/ok");
+    size_t before = server.Requests().size();
+    m.nextBtn->Press();
+    EXPECT_EQ(m.progressTxt->text, "Please Wait!");
+    ASSERT_TRUE(UntilPosted(m));
+    ASSERT_EQ(server.Requests().size(), before + 1);
+    EXPECT_EQ(server.Requests().back().form, first);
+    EXPECT_EQ(m.progressTxt->text, "Thank You! Your response has been Submitted");
+    StepSeconds(1.05);
     EXPECT_EQ(Caption(m), "Rate Us");
-    EXPECT_FALSE(Shown(m.progressTxt.Get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Feedback, FeedbackFormFailureTest,
     ::testing::Values(FailureCase{"ServerError", FailureCase::Target::ServerError, "500", true},
+                      FailureCase{"TooManyRequests", FailureCase::Target::TooMany, "429", true},
                       FailureCase{"ConnectionRefused", FailureCase::Target::Refused, "onnect", false},
                       FailureCase{"NotAWebAddress", FailureCase::Target::NotHttp, "address refused", false}),
     [](const auto& info) { return std::string(info.param.name); });

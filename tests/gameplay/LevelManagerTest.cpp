@@ -111,6 +111,16 @@ TEST_F(LevelManagerTest, WinningWithTwoStarsAddsThemUnlocksTheNextLevelSavesAndR
     EXPECT_FALSE(Climber()->isActive) << "the climber stops when the level ends";
 }
 
+TEST_F(LevelManagerTest, AWinAtTheTopOfTheStarCountSavesTheMaximum) {
+    OpenLevel(3, [](PlayerData& p) {
+        p.StarsEarned = PlayerData::MaxStars - 1;
+        p.UnlockedLevels = 3;
+    });
+    CollectStarsAndFinish(2);
+    EXPECT_EQ(GameManager::i->data.StarsEarned, PlayerData::MaxStars);
+    EXPECT_EQ(Saved().StarsEarned, PlayerData::MaxStars);
+}
+
 TEST_F(LevelManagerTest, AWinWithoutAdvertsOffersDoublingButGrantsNothing) {
     OpenLevel(2, [](PlayerData& p) {
         p.StarsEarned = 5;

@@ -179,3 +179,56 @@ TEST_F(CloudGameTest, WhenTheServicesCannotStartTheGameGoesOnWithoutThem) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string NestedJson(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+TEST_F(CloudGameTest, RefusedRemoteValuesNeitherCrashNorReachTheCache) {
+    const std::string goodAds = R"({"timeBTWInterstitials":30})";
+    struct Case {
+        const char* name;
+        Engine::Json server;
+        bool adsAccepted = false;
+    } cases[] = {
+        {"ads nested at the bound", {{"ads_data", "{\"x\":" + NestedJson(127) + "}"}}, true},
+        {"ads nested beyond", {{"ads_data", "{\"x\":" + NestedJson(70000) + "}"}}},
+        {"message nested beyond", {{"message", "{\"message\":" + NestedJson(70000) + "}"}}},
+        {"frequency 1e30", {{"ads_data", R"({"InterstitialFrequency":1e30})"}}},
+        {"frequency wraps", {{"ads_data", R"({"InterstitialFrequency":4294967303})"}}},
+        {"frequency out of bounds", {{"ads_data", R"({"InterstitialFrequency":5000})"}}},
+        {"negative retries", {{"ads_data", R"({"NumberOfRewardedRetries":-3})"}}},
+        {"plain text", {{"ads_data", "hello"}, {"message", "hello"}}},
+        {"a number", {{"ads_data", 5}, {"message", 5}}},
+        {"an array", {{"ads_data", Engine::Json::array({1, 2})}, {"message", Engine::Json::array()}}},
+        {"wrong types", {{"ads_data", R"({"InterstitialFrequency":"two"})"}, {"message", R"({"isActive":"yes"})"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        std::filesystem::remove_all(dir.Path() + "/game_data");
+        ReturningPlayer();
+        Server({{"ads_data", goodAds}});
+        ASSERT_TRUE(Boot());
+        StepSeconds(1.5);
+        ASSERT_EQ(Cached().firebaseRemoteConfigData.GetStringValue("ads_data"), goodAds);
+        const std::string goodMessage = Cached().firebaseRemoteConfigData.GetStringValue("message");
+
+        Restart();
+        // A raw server file: a 70000-deep text is far under the answer's size limit.
+        TestSupport::WriteFile(dir.File("remote_config.json"), c.server.dump());
+        ASSERT_TRUE(Boot());
+        StepSeconds(1.5);
+        EXPECT_TRUE(FbRemoteConfig::isInitialized);
+        EXPECT_EQ(GameManager::i->AdData->timeBTWInterstitials, 30) << "the previous values stay in use";
+        GameManager::i->SaveData();  // a later save point writes the cache again
+        EXPECT_EQ(Cached().firebaseRemoteConfigData.GetStringValue("ads_data"),
+                  c.adsAccepted ? c.server["ads_data"].get<std::string>() : goodAds);
+        EXPECT_EQ(Cached().firebaseRemoteConfigData.GetStringValue("message"), goodMessage);
+        for (const auto& line : console) EXPECT_LT(line.size(), 1000u) << "no outside text in the log";
+    }
+}
+
+}  // namespace

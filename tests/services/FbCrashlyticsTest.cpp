@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 
 #include "services/FbCrashlytics.h"
+#include "services/local/LocalCrashlytics.h"
 #include "support/CloudFixture.h"
+#include "support/TempDir.h"
 
 using namespace Vintrel;
 using Strings = std::vector<std::string>;
@@ -83,6 +90,59 @@ TEST_F(FbCrashlyticsTest, WithoutAStartedSdkTheLinesAreStillWritten) {
     FbCrashlytics::LogCaughtException();
     EXPECT_EQ(console, (Strings{"Setting Crashlytics Custom Key: <k / v>", "Catching an logging an exception."}));
     EXPECT_TRUE(Lines("crashlytics.jsonl").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FbCrashlyticsTest, AFatalSignalLeavesAReportThatTheNextStartSends) {
+    struct Case {
+        const char* name;
+        void (*crash)();
+    } cases[] = {
+        {"SIGSEGV",
+         [] {
+             // A real fault, not undefined behaviour a sanitizer would stop first: a page with no access.
+             void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         }},
+        {"SIGABRT", [] { std::abort(); }},
+        {"SIGFPE", [] { std::raise(SIGFPE); }},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child writes into this test's folder
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.File("crashlytics.jsonl"));
+        EXPECT_DEATH(
+            {
+                cloud->crashlytics.Arm();
+                FbCrashlytics::WriteCustomLog("climbing");
+                FbCrashlytics::SetCustomKey("scene", "Level03");
+                c.crash();
+            },
+            "")
+            << c.name;
+        std::string pending = TestSupport::ReadFile(dir.File(LocalCrashlytics::SignalReportFile));
+        EXPECT_EQ(pending.rfind(std::string("signal "), 0), 0u) << c.name << ": " << pending;
+        EXPECT_NE(pending.find(c.name), std::string::npos) << pending;
+
+        // The next start: the report goes to the crash reporter once.
+        LocalCrashlytics next("crashlytics.jsonl");
+        next.Arm();
+        Engine::Json report;
+        for (const auto& line : Lines("crashlytics.jsonl"))
+            if (line["kind"] == "report") report = line;
+        ASSERT_TRUE(report.is_object()) << c.name;
+        EXPECT_EQ(report["fatal"], true);
+        EXPECT_EQ(report["type"], c.name);
+        EXPECT_EQ(report["previousRun"], true);
+        EXPECT_EQ(report["keys"]["scene"], "Level03");
+        EXPECT_EQ(report["log"], Engine::Json::array({"climbing"}));
+        EXPECT_FALSE(report["backtrace"].empty()) << c.name;
+        EXPECT_TRUE(TestSupport::ReadFile(dir.File(LocalCrashlytics::SignalReportFile)).empty()) << "sent once";
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/platform/Console.h"
 #include "engine/platform/Trace.h"
 #include "services/FbNotifications.h"
 #include "services/local/LocalCloudSdk.h"
@@ -131,6 +134,76 @@ TEST_F(PushInboxTest, MessagesInTheInboxFileAreDeliveredOnceMessagingRuns) {
     TestSupport::WriteFile(inbox, R"({"data": {"late": "yes"}})");
     StepSeconds(1.5);
     EXPECT_EQ(FbNotifications::CloudEvents.back(), (FBCloudEventData{"late", "yes"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PushLineTest, MembersOfTheWrongKindRefuseTheMessageWithoutThrowing) {
+    struct Case {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {R"({"from": 9})", false},
+        {R"({"link": [1, 2]})", false},
+        {R"({"from": {"a": 1}})", false},
+        {R"({"link": true})", false},
+        {R"({"notification": {"title": 5}})", false},
+        {R"({"notification": {"body": ["x"]}})", false},
+        {R"({"notification": "hello"})", false},
+        {R"({"data": "text"})", false},
+        {R"({"data": [["a", 1]]})", false},
+        {R"({"data": [["a"]]})", false},
+        {R"([1, 2])", false},
+        {R"("text")", false},
+        {R"({"from": null, "link": null, "notification": null})", true},
+        {R"({"from": "/topics/HS", "link": "https://example.org/x", "data": {"n": 5}})", true},
+    };
+    for (const auto& c : cases) {
+        std::optional<CloudMessage> m;
+        EXPECT_NO_THROW(m = LocalMessaging::ParseMessage(Engine::Json::parse(c.line))) << c.line;
+        EXPECT_EQ(m.has_value(), c.accepted) << c.line;
+    }
+    auto m = LocalMessaging::ParseMessage(Engine::Json::parse(R"({"from": "/topics/HS", "data": {"n": 5}})"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->From, "/topics/HS");
+    EXPECT_EQ(m->Data, (std::vector<std::pair<std::string, std::string>>{{"n", "5"}}));
+}
+
+TEST_F(PushInboxTest, BadLinesAreLoggedByLengthOnlyAndTheRestStillArrive) {
+    std::vector<std::string> console;
+    Engine::Console::SetSink([&](Engine::ConsoleLevel, const std::string& line) { console.push_back(line); });
+    const std::string inbox = dir.File("push_inbox.jsonl");
+    const std::string secret = "SECRET-TEXT-FROM-OUTSIDE";
+    TestSupport::WriteFile(inbox, std::string(R"({"from": 9, "note": ")") + secret + "\"}\n" + std::string(5000, '[') +
+                                      "\n" + R"({"data": {"ok": "1"}})" + "\n");
+    FbNotifications::Init("HS");
+    StepSeconds(2);
+    EXPECT_EQ(FbNotifications::CloudEvents, (Pairs{{"ok", "1"}}));
+    int warnings = 0;
+    for (const auto& line : console) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        EXPECT_EQ(line.find("[[[["), std::string::npos) << line;
+        warnings += line.find("not a push message (") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 2);
+    EXPECT_FALSE(std::filesystem::exists(inbox));
+    EXPECT_FALSE(std::filesystem::exists(inbox + ".taken"));
+}
+
+TEST_F(PushInboxTest, AnInboxLeftTakenByAnInterruptedRunIsReadFirstAndAnOversizedOneIsDropped) {
+    const std::string inbox = dir.File("push_inbox.jsonl");
+    TestSupport::WriteFile(inbox + ".taken", R"({"data": {"first": "1"}})");
+    TestSupport::WriteFile(inbox, R"({"data": {"second": "2"}})");
+    FbNotifications::Init("HS");
+    StepSeconds(3);
+    EXPECT_EQ(FbNotifications::CloudEvents, (Pairs{{"first", "1"}, {"second", "2"}}));
+
+    TestSupport::WriteFile(inbox, std::string(LocalMessaging::MaxInboxBytes + 1, '\n'));
+    StepSeconds(2);
+    EXPECT_FALSE(std::filesystem::exists(inbox));
+    EXPECT_EQ(FbNotifications::CloudEvents.size(), 2u);
 }
 
 }  // namespace

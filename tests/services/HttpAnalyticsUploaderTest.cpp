@@ -140,3 +140,47 @@ TEST_F(HttpAnalyticsUploaderTest, AnUploaderDestroyedMidUploadNeverAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpAnalyticsUploaderTest, UndeliveredLinesSurviveARestartAndGoWhenTheServerReturns) {
+    server.Answer("/collect", 503, "");
+    cloud->analytics.SetUploader(std::make_shared<HttpAnalyticsUploader>(server.Url("/collect")));
+    cloud->analytics.LogEvent("level_start", "level_num", std::string("Level 1"));
+    ASSERT_TRUE(FramesUntil([] { return Engine::Http::PendingCount() == 0; }));
+    cloud->analytics.LogEvent("level_over");
+    StepFrames(2);
+    const std::string firstSession = cloud->analytics.sessionId;
+    const std::string install = cloud->analytics.installId;
+    ASSERT_EQ(cloud->analytics.unsent.size(), 2u);
+    EXPECT_EQ(Lines(LocalAnalytics::QueueFile).size(), 2u) << "the queue is on disk";
+
+    // The next run: a new service over the same data folder.
+    pending.clear();
+    Vintrel::LocalCloudContext context;
+    context.post = [this](float, std::function<void()> action) { pending.push_back(std::move(action)); };
+    cloud = std::make_shared<Vintrel::LocalCloudServices>(context, Vintrel::LocalCloudFiles{}, 0.0f);
+    LocalAnalytics& next = cloud->analytics;
+    EXPECT_EQ(next.unsent.size(), 2u) << "offered again at the next start";
+    EXPECT_EQ(next.installId, install);
+    EXPECT_NE(next.sessionId, firstSession);
+
+    next.SetUploader(std::make_shared<HttpAnalyticsUploader>(server.Url("/collect")));
+    ASSERT_TRUE(FramesUntil([] { return Engine::Http::PendingCount() == 0; }));
+    EXPECT_EQ(next.unsent.size(), 2u) << "the server is still down";
+    // The server returns; the retry timer (run by hand here) sends the queue.
+    server.Answer("/collect", 200, "");
+    RunPending();
+    ASSERT_TRUE(FramesUntil([&] { return next.unsent.empty() && Engine::Http::PendingCount() == 0; }));
+    auto last = Batches("/collect").back();
+    EXPECT_EQ(Names(last), (std::vector<std::string>{"level_start", "level_over"}));
+    for (const auto& e : last) {
+        EXPECT_GT(e["ts"].get<int64_t>(), 1700000000000LL) << "wall-clock milliseconds";
+        EXPECT_EQ(e["session"], firstSession) << "the run it was recorded in";
+        EXPECT_EQ(e["install"], install);
+        EXPECT_FALSE(e["app"].get<std::string>().empty());
+    }
+    EXPECT_TRUE(Lines(LocalAnalytics::QueueFile).empty()) << "delivered lines leave the disk queue";
+}
+
+}  // namespace

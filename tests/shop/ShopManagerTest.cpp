@@ -481,3 +481,24 @@ TEST_F(ShopTest, WordsSitCentredWithoutTheStarAndPricesKeepIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopTest, StarsEarnedAfterTheShopIsGoneStillReachTheSave) {
+    OpenShop(3, {}, {});
+    ASSERT_TRUE(Click("MoreStarsBtn"));
+    StepFrames(2);
+    Answer("YesBtn");
+    HouseAdNetwork* house = GameManager::i->ads->houseNetwork.Get();
+    ASSERT_NE(house, nullptr);
+    StepSeconds(house->loadSeconds + 0.2);
+    ASSERT_TRUE(house->Presenting());
+    // The shop goes while the advert plays; a real SDK may report the reward that late.
+    Engine::Destroy(&shop->gameObject());
+    shop = nullptr;
+    StepSeconds(house->rewardAfterSeconds + 0.1);
+    EXPECT_EQ(Player().StarsEarned, 18) << "credited to the record, not dropped";
+    EXPECT_EQ(SavedPlayer().StarsEarned, 18);
+}
+
+}  // namespace

@@ -180,7 +180,7 @@ TEST_F(HttpTest, AHeaderWithALineBreakIsRefusedBeforeSending) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(HttpTest, ManyQueuedRequestsAreDeliveredInTheOrderSent) {
+TEST_F(HttpTest, ManyQueuedRequestsAreEachDeliveredOnceWithTheirOwnResult) {
     TestSupport::RefusingPort refusing;
     std::vector<int> delivered;
     std::vector<long> statuses;
@@ -197,45 +197,52 @@ TEST_F(HttpTest, ManyQueuedRequestsAreDeliveredInTheOrderSent) {
     }
     EXPECT_EQ(Http::PendingCount(), Count);
     ASSERT_TRUE(FramesUntil([&] { return static_cast<int>(delivered.size()) == Count; }, 2000));
-    std::vector<int> expected(Count);
-    for (int k = 0; k < Count; ++k) expected[k] = k;
-    EXPECT_EQ(delivered, expected);
+    // Several run at once, so they arrive in the order they finish.
+    std::vector<long> byRequest(Count, -1);
+    for (size_t n = 0; n < delivered.size(); ++n) byRequest[static_cast<size_t>(delivered[n])] = statuses[n];
     for (int k = 0; k < Count; ++k) {
         long want = k % 5 >= 3 ? 0 : k % 2 ? 500 : 200;
-        EXPECT_EQ(statuses[k], want) << "request " << k;
+        EXPECT_EQ(byRequest[static_cast<size_t>(k)], want) << "request " << k;
     }
     EXPECT_EQ(Http::PendingCount(), 0);
 }
 
 TEST_F(HttpTest, ACancelledRequestNeverCallsBackWhetherQueuedOrRunning) {
-    Outcome held, queued, after;
-    Http::RequestId running = Http::Get(server.Url("/hold"), Keep(held));
+    // Every place is taken by a held request, so the next ones wait in the queue.
+    std::vector<Outcome> held(Http::MaxParallel);
+    std::vector<Http::RequestId> running;
+    for (auto& h : held) running.push_back(Http::Get(server.Url("/hold"), Keep(h)));
+    Outcome queued, after;
     Http::RequestId waiting = Http::Get(server.Url("/ok"), Keep(queued));
     Http::Get(server.Url("/status/204"), Keep(after));
-    ASSERT_TRUE(FramesUntil([&] { return !server.Requests().empty(); })) << "the held request is running";
+    ASSERT_TRUE(FramesUntil([&] { return server.Requests().size() == held.size(); })) << "the held requests run";
     EXPECT_TRUE(Http::Cancel(waiting));
-    EXPECT_TRUE(Http::Cancel(running));
-    EXPECT_FALSE(Http::Cancel(running)) << "already gone";
+    EXPECT_TRUE(Http::Cancel(running[0]));
+    EXPECT_FALSE(Http::Cancel(running[0])) << "already gone";
     ASSERT_TRUE(FramesUntil([&] { return after.calls > 0; })) << "the worker moves on without the server answering";
     EXPECT_EQ(after.response->status, 204);
     StepFrames(5);
-    EXPECT_EQ(held.calls, 0);
+    EXPECT_EQ(held[0].calls, 0);
     EXPECT_EQ(queued.calls, 0);
     EXPECT_FALSE(Http::Cancel(12345));
-    ASSERT_EQ(server.Requests().size(), 2u);
-    EXPECT_EQ(server.Requests()[1].path, "/status/204") << "the cancelled queued request was never sent";
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), held.size() + 1);
+    EXPECT_EQ(requests.back().path, "/status/204") << "the cancelled queued request was never sent";
+    for (size_t k = 1; k < running.size(); ++k) Http::Cancel(running[k]);
 }
 
 TEST_F(HttpTest, ShutdownDropsPendingRequestsJoinsAndTheNextRequestStartsAgain) {
-    Outcome held, queued;
-    Http::Get(server.Url("/hold"), Keep(held));
+    // Every place is taken by a held request, so the last one waits in the queue.
+    std::vector<Outcome> held(Http::MaxParallel);
+    for (auto& h : held) Http::Get(server.Url("/hold"), Keep(h));
+    Outcome queued;
     Http::Get(server.Url("/ok"), Keep(queued));
-    ASSERT_TRUE(FramesUntil([&] { return !server.Requests().empty(); }));
-    Http::Shutdown();  // returns although the server still holds the request
+    ASSERT_TRUE(FramesUntil([&] { return server.Requests().size() == held.size(); }));
+    Http::Shutdown();  // returns although the server still holds the requests
     EXPECT_EQ(Http::PendingCount(), 0);
     server.Release();
     StepFrames(5);
-    EXPECT_EQ(held.calls, 0);
+    for (const auto& h : held) EXPECT_EQ(h.calls, 0);
     EXPECT_EQ(queued.calls, 0);
 
     Outcome again;

@@ -108,3 +108,40 @@ TEST_F(UITextTest, WrappedTextBreaksAtTheRectangleWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TruncateTextTest, CutsByCharactersNeverInsideOne) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"exactly10!", 10, "exactly10!"},
+        {"eleven char", 10, "eleven ch\u2026"},
+        {"\u00fc\u00fc\u00fc\u00fc", 4, "\u00fc\u00fc\u00fc\u00fc"},
+        {"\u00fc\u00fc\u00fc\u00fc\u00fc", 4, "\u00fc\u00fc\u00fc\u2026"},
+        {"a\xF0\x9F\xA7\x97\xF0\x9F\xA7\x97z", 3, "a\xF0\x9F\xA7\x97\u2026"},
+        {"\xFF\xFE\xFD\xFC", 2, "\xFF\u2026"},  // broken bytes count one each
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateText(c.text, c.max), c.expected) << c.text << " / " << c.max;
+}
+
+TEST(TextMeasure, LongTextIsMeasuredWithoutRenderingAndWrapsToMoreLines) {
+    TextStyle style;
+    style.pixelSize = 20;
+    style.wrapWidth = 400;
+    std::string para;
+    while (para.size() < 100 * 1024) para += "climb the rock face ";
+    Vec2 big = TextCache::Measure(para, style);
+    Vec2 small = TextCache::Measure(para.substr(0, 2048), style);
+    EXPECT_LE(big.x, 400.5f);
+    EXPECT_GT(big.y, small.y * 20) << "fifty times the text, many more lines";
+    // One word wider than the line takes the lines its width needs.
+    Vec2 word = TextCache::Measure(std::string(200, 'W'), style);
+    EXPECT_GT(word.y, TextCache::Measure("W", style).y * 3);
+}
+
+}  // namespace

@@ -148,3 +148,55 @@ TEST_F(LevelFileTest, ShippedLevelsFitAPhoneClimbUpwardsAndGetHarder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelFileTest, CoordinatesOutOfReachAreRefusedBeforeAnythingIsBuilt) {
+    struct Case {
+        const char* name;
+        const char* patch;
+        bool readable;  // the numbers fit their fields; the checks refuse them
+    } cases[] = {
+        {"star at 8e38", R"({"stars": [[0, 8e38]]})", false},
+        {"grips 2.5", R"({"numberOfGrip": 2.5})", false},
+        {"grips 3e9", R"({"numberOfGrip": 3000000000})", false},
+        {"star at 1e30", R"({"stars": [[1e30, 0]]})", true},
+        {"star far out", R"({"stars": [[0, 20000]]})", true},
+        {"hold at -5e38", R"({"holds": [{"id": "a", "position": [0, -5e38]}]})", false},
+        {"huge radius", R"({"holds": [{"id": "a", "position": [0, -1], "radius": 1e20},
+                                      {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         true},
+        {"camera top 1e6", R"({"cameraMax": [2.8, 1e6]})", true},
+        {"camera top 1.3e8", R"({"cameraMax": [2.8, 1.3e8]})", true},
+        {"camera wide", R"({"cameraMin": [-9000, -5], "cameraMax": [9000, 10]})", true},
+        {"ground far", R"({"ground": [{"position": [0, 0], "size": [1e9, 1]}]})", true},
+        {"platform point", R"({"platforms": [{"id": "p", "points": [[0, 0], [0, -1e12]]}]})", true},
+        {"rail anchor", R"({"rails": [{"anchors": [[0, 0], [3e38, 0]]}]})", true},
+    };
+    for (const auto& c : cases) {
+        Json j = ValidLevel();
+        j.merge_patch(Json::parse(c.patch));
+        LevelFile level;
+        if (!c.readable) {
+            EXPECT_THROW(Engine::FromJsonInPlace(j, level), Engine::FieldError) << c.name;
+            continue;
+        }
+        Engine::FromJsonInPlace(j, level);
+        std::vector<std::string> problems = level.Problems();
+        ASSERT_FALSE(problems.empty()) << c.name;
+        bool named = std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+            return p.find("not finite") != std::string::npos || p.find("span more than") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << c.name << ": " << problems.front();
+    }
+    // Through the loader, too: a clear error, and no Box2D assert.
+    Json far = ValidLevel();
+    far["stars"] = Json::array({Json::array({0, 8e38})});
+    TestSupport::WriteFile(dir.Path() + "/data/levels/Far.json", far.dump());
+    Engine::Assets::AddRoot(dir.Path() + "/data");
+    std::string error;
+    EXPECT_FALSE(LoadLevelFile("levels/Far.json", &error));
+    EXPECT_NE(error.find("stars[0]"), std::string::npos) << error;
+}
+
+}  // namespace
