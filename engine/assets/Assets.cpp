@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <SDL_filesystem.h>
+
 #include "engine/core/JsonReader.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/SafeFile.h"
@@ -19,10 +21,25 @@ std::map<std::string, Json>& cache() {
     static std::map<std::string, Json> c;
     return c;
 }
+// Found from the executable, so a build tree, an unpacked folder and an installed prefix all
+// work wherever they are: <exe dir>/data (the build lays its data out there), then
+// <exe dir>/../share/cragline (the installed layout).
+const std::vector<std::string>& BuiltInRoots() {
+    static const std::vector<std::string> roots = [] {
+        std::string base;
+        if (char* p = SDL_GetBasePath()) {
+            base = p;
+            SDL_free(p);
+        }
+        if (base.empty()) base = "./";
+        if (base.back() != '/') base += '/';
+        return std::vector<std::string>{base + "data", base + "../share/cragline"};
+    }();
+    return roots;
+}
 std::vector<std::string> Roots() {
     std::vector<std::string> roots = extraRoots();
-    roots.push_back(CRAGLINE_GEN_DATA_DIR);
-    roots.push_back(CRAGLINE_DATA_DIR);
+    roots.insert(roots.end(), BuiltInRoots().begin(), BuiltInRoots().end());
     return roots;
 }
 }  // namespace

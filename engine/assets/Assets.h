@@ -1,6 +1,7 @@
 #pragma once
-/// The one place that finds and reads files from data/. Generated files (rasterised art) live in
-/// the build's data folder and are looked up first; sources in the tree's data/ folder after.
+/// The one place that finds and reads files from data/. The folders are found next to the
+/// executable: "data/" beside it (a build tree, where the generated files sit with links to the
+/// sources), then "../share/cragline/" (an installed prefix).
 #include <optional>
 #include <string>
 

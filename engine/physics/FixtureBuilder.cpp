@@ -99,7 +99,7 @@ std::vector<b2Vec2> ToB2(const Points& p) {
 }  // namespace
 
 void CreateFixtures(b2Body& body, const std::vector<ColliderShape>& shapes, const ShapeFrame& frame,
-                    const ColliderMaterial& material, int layer, uintptr_t userData, std::vector<b2Fixture*>& out) {
+                    const ColliderMaterial& material, int layer, UserBits userData, std::vector<b2Fixture*>& out) {
     b2FixtureDef def;
     def.density = material.density;
     def.friction = material.friction;

@@ -23,9 +23,11 @@ constexpr int PositionIterations = 3;
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
-static_assert(sizeof(uintptr_t) >= 8, "user data packs a 64-bit object id");
-inline uintptr_t Pack(ObjectId id) { return (static_cast<uintptr_t>(id.index) << 32) | id.generation; }
-inline ObjectId Unpack(uintptr_t bits) {
+/// Box2D's user data field: uintptr_t by default; the browser build widens it to 64 bits.
+using UserBits = decltype(b2FixtureUserData::pointer);
+static_assert(sizeof(UserBits) >= 8, "user data packs a 64-bit object id");
+inline UserBits Pack(ObjectId id) { return (static_cast<UserBits>(id.index) << 32) | id.generation; }
+inline ObjectId Unpack(UserBits bits) {
     return {static_cast<uint32_t>(bits >> 32), static_cast<uint32_t>(bits & 0xFFFFFFFFu)};
 }
 inline ObjectId ColliderIdOf(const b2Fixture* f) { return Unpack(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
@@ -72,7 +74,7 @@ inline int LayerOf(const b2Fixture* f) { return f->GetFilterData().categoryBits;
 /// Makes the fixtures of `shapes` on `body`: polygons split into convex pieces of at most
 /// b2_maxPolygonVertices, chains made two-sided, degenerate pieces skipped.
 void CreateFixtures(b2Body& body, const std::vector<ColliderShape>& shapes, const ShapeFrame& frame,
-                    const ColliderMaterial& material, int layer, uintptr_t userData, std::vector<b2Fixture*>& out);
+                    const ColliderMaterial& material, int layer, UserBits userData, std::vector<b2Fixture*>& out);
 
 /// Box2D's mass from the densities, or that mass distribution scaled to an explicit mass.
 void ApplyMass(b2Body& body, bool useAutoMass, float mass);

@@ -19,6 +19,7 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Script.h"
@@ -230,9 +231,10 @@ int App::Run(const std::function<bool()>& boot) {
     Clock& clock = Time();
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!quitting) {
+    MainLoop::Run([&] {
+        if (quitting) return false;
         Input::NewFrame();
-        if (!window->PumpEvents()) break;
+        if (!window->PumpEvents()) return false;
         float realDt = options.frameDt;
         if (!options.headless) {
             Uint64 now = SDL_GetPerformanceCounter();
@@ -247,22 +249,23 @@ int App::Run(const std::function<bool()>& boot) {
             if (Renderer* r = Renderer::Get()) r->DrawNow();
             startupMs = MillisecondsSinceProcessStart();
             Trace::Write("startup", {{"first_frame_ms", startupMs}});
-            if (options.seconds < 0) break;
+            if (options.seconds < 0) return false;
         }
         for (const auto& file : ScriptPlayer::TakePendingScreenshots()) ScriptPlayer::TakeScreenshot(file);
         if (Trace::Failed()) {
             Console::Error("cannot write trace file " + options.trace);
             exitCode = 2;
-            break;
+            return false;
         }
-        if (options.seconds >= 0 && clock.RealTimeSinceStart() + 1e-9 >= options.seconds) break;
-        if (!options.headless && clock.VSyncCount() == 0 && clock.TargetFrameRate() > 0) {
+        if (options.seconds >= 0 && clock.RealTimeSinceStart() + 1e-9 >= options.seconds) return false;
+        if (!options.headless && !MainLoop::PacesFrames() && clock.VSyncCount() == 0 && clock.TargetFrameRate() > 0) {
             // Pace the frame to the target rate; the measured delta above absorbs any error.
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
             double budget = 1.0 / clock.TargetFrameRate();
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         }
-    }
+        return true;
+    });
     Scenes().Reset();
     Http::Shutdown();  // pending requests are dropped with the game that sent them
     if (options.startupReport) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/PersistentStorage.h"
+
 namespace Engine::SafeFile {
 namespace {
 bool Fail(std::string* error, const std::string& what) {
@@ -62,6 +64,7 @@ bool WriteAtomically(const std::string& path, std::string_view bytes, std::strin
         errno = saved;
         return Fail(error, "cannot replace " + path);
     }
+    PersistentStorage::Committed();
     return true;
 }
 

@@ -9,12 +9,6 @@
 
 namespace Engine {
 
-bool Window::DisplayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
-}
-
 std::unique_ptr<Window> Window::Open(bool headless, int width, int height, std::string* error) {
     if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);  // SDL prints noise if left to guess
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
