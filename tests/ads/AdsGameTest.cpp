@@ -123,8 +123,7 @@ TEST_F(AdsGameTest, TheFirstFlaggedSceneChangeShowsAnInterstitialAndAfterThatEve
     GameManager& gm = *GameManager::i;
     ASSERT_EQ(gm.AdData->InterstitialFrequency, 2) << "the table's pacing";
     // The shipped minimum gap between adverts (minutes) is tested on its own; here only the count.
-    gm.AdData->timeBTWInterstitials = 0;
-    if (AdsManager* a = gm.ads.Get()) a->Init(gm.AdData.value);
+    gm.AdData->timeBTWInterstitials = 0;  // the advert manager reads the shared record
     gm.LoadScene(gm.titleScene, true, 0, true);
     StepSeconds(2.1);
     EXPECT_TRUE(house->Presenting()) << "loaded within the loader's two seconds and shown";

@@ -34,6 +34,7 @@ TEST_F(BadmintonAdvertPauseTest, TheRallyStandsStillUnderARewardedAdvertAndGoesO
             return moving;
         },
         10));
+    EnableAdvertsNow();
     Vintrel::AdsManager& ads = *Vintrel::GameManager::i->ads;
     Vintrel::HouseAdNetwork& house = *ads.houseNetwork;
     ads.LoadRewardedAd([] {}, nullptr);

@@ -226,6 +226,7 @@ TEST_F(BadmintonManagerTest, StarsPickedUpAreSavedOnlyWhenTheMatchIsWon) {
         EXPECT_EQ(SavedPlayer().StarsEarned, playerWins ? 12 : 10);
         EXPECT_EQ(TraceOf("match_end").back()["stars"], playerWins ? 12 : 10);
         if (playerWins) {
+            Seconds(1.5);  // the panel counts its stars up
             EXPECT_EQ(TextAt("/HUD/LevelCompletePanel/LcHolder/Card/Prize/CoinDoubleTxt"), "+ 2");
         }
         TearDown();

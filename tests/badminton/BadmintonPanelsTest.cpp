@@ -135,6 +135,7 @@ TEST_F(BadmintonPanelsTest, TheFeedbackFormFitsAndEscapeClosesIt) {
 
 TEST_F(BadmintonPanelsTest, AHouseAdvertFitsAndEscapeClosesItOnceItMayClose) {
     OpenInLandscape();
+    EnableAdvertsNow();
     Vintrel::GameManager::i->ShowInterstitialAd(true);
     ASSERT_TRUE(RunUntil([this] { return ShownObject("HouseAdPanel") != nullptr; }, 6));
     Engine::GameObject* advert = ShownObject("HouseAdPanel");

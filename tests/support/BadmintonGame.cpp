@@ -1,5 +1,8 @@
 #include "support/BadmintonGame.h"
 
+#include "ads/AdsManager.h"
+#include "core/GameManager.h"
+
 #include "badminton/AIManager.h"
 #include "badminton/BadmintonManager.h"
 #include "badminton/BallManager.h"
@@ -37,6 +40,15 @@ void BadmintonGame::OpenMatch(Vintrel::Difficulty difficulty, const std::functio
     window->PumpEvents();  // the window turns to landscape as a phone would
     ASSERT_TRUE(RunUntilScene("Badminton", 6));
     ASSERT_TRUE(WaitForSetUp());
+}
+
+void BadmintonGame::EnableAdvertsNow() {
+    Vintrel::GameManager& gm = *Vintrel::GameManager::i;
+    gm.data.AdsEnabled = true;
+    gm.AdData->AdsEnabled = true;
+    if (Vintrel::AdsManager* ads = gm.ads.Get()) ads->Init(gm.AdData.value);
+    // The network's start-up answer reaches the game at a frame start.
+    RunUntil([&gm] { return gm.ads && gm.ads->isInitializedNow; }, 3);
 }
 
 void BadmintonGame::ReopenMatch() {

@@ -28,6 +28,9 @@ protected:
                    bool howToPlaySeen = false);
     /// Loads the match scene again (as Restart does) and waits until it is set up.
     void ReopenMatch();
+    /// Switches adverts on in a running match (matches open with them off, so the scene change
+    /// into the match shows none).
+    void EnableAdvertsNow();
     /// Frames until `seconds` of real time have passed.
     void Seconds(double seconds) { StepSeconds(seconds); }
     /// Frames until `done` holds (false after `maxSeconds`).

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
@@ -20,30 +17,19 @@
 #include "gameplay/levels/LevelBuilder.h"
 #include "gameplay/levels/LevelSession.h"
 #include "gameplay/levels/TouchGeometry.h"
-#include "support/EngineFixture.h"
+#include "support/RenderFixture.h"
 
 namespace {
 
 using namespace Vintrel;
 
-class ClimbScreenshotTest : public TestSupport::EngineTest {
+class ClimbScreenshotTest : public TestSupport::RenderFixture {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::string error;
-        window = Engine::Window::Open(true, Engine::Screen::DefaultWidth, Engine::Screen::DefaultHeight, &error);
-        ASSERT_TRUE(window) << error;
-        Engine::Renderer* r = Engine::Renderer::Create(*window, Engine::RenderBackend::Software);
-        ASSERT_NE(r, nullptr);
-        r->SetDrawOnDemand(true);
+        RenderFixture::SetUp();
+        renderer->SetDrawOnDemand(true);
         ASSERT_TRUE(session.Open(1));
         while (session.LevelTime() < 1.5) session.Frame();
-    }
-    void TearDown() override {
-        Engine::Scenes().Reset();
-        Engine::Renderer::Destroy();
-        window.reset();
-        EngineTest::TearDown();
     }
     std::string Screenshot(const std::string& name) {
         const char* folder = std::getenv("CRAGLINE_SCREENSHOTS");
@@ -71,7 +57,6 @@ protected:
         }
         return false;
     }
-    std::unique_ptr<Engine::Window> window;
     LevelSession session;
 };
 
