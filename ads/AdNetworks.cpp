@@ -1,30 +1,17 @@
 #include "ads/AdNetworks.h"
 
-#include <map>
+#include "engine/core/NamedFactories.h"
 
 namespace Vintrel::AdNetworks {
 
 namespace {
-std::map<std::string, Factory>& Factories() {
-    static std::map<std::string, Factory> factories;
-    return factories;
-}
-}  // namespace
-
-bool Register(const std::string& name, Factory make) {
-    Factories()[name] = std::move(make);
-    return true;
+using Registry = Engine::NamedFactories<IAdNetwork>;
 }
 
-std::shared_ptr<IAdNetwork> Make(const std::string& name) {
-    auto it = Factories().find(name);
-    return it == Factories().end() || !it->second ? nullptr : it->second();
-}
+bool Register(const std::string& name, Factory make) { return Registry::Register(name, std::move(make)); }
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (const auto& [name, make] : Factories()) names.push_back(name);
-    return names;
-}
+std::shared_ptr<IAdNetwork> Make(const std::string& name) { return Registry::Make(name); }
+
+std::vector<std::string> Names() { return Registry::Names(); }
 
 }  // namespace Vintrel::AdNetworks
