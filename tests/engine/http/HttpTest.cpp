@@ -158,12 +158,15 @@ TEST_F(HttpTest, AJsonPostAndExtraHeadersReachTheServer) {
     Http::Send(req, Keep(out));
     Outcome json;
     Http::PostJson(server.Url("/status/201"), "[1,2]", Keep(json));
-    ASSERT_TRUE(FramesUntil([&] { return json.calls > 0; }));
-    ASSERT_EQ(server.Requests().size(), 2u);
-    EXPECT_EQ(server.Requests()[0].body, req.body);
-    EXPECT_EQ(server.Requests()[0].Header("Content-Type"), "application/json");
-    EXPECT_EQ(server.Requests()[0].Header("X-Game"), "Cragline");
-    EXPECT_EQ(server.Requests()[1].body, "[1,2]");
+    ASSERT_TRUE(FramesUntil([&] { return json.calls > 0 && out.calls > 0; }));
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    // Both run at once, so the server may see them in either order.
+    if (requests[0].path != "/ok") std::swap(requests[0], requests[1]);
+    EXPECT_EQ(requests[0].body, req.body);
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].Header("X-Game"), "Cragline");
+    EXPECT_EQ(requests[1].body, "[1,2]");
     EXPECT_EQ(json.response->status, 201);
     EXPECT_TRUE(json.response->Succeeded());
 }
