@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS each (default 600), seeded from data/ and fuzz/seeds/, and
-# prints the executions per target. Usage: fuzz/run.sh BUILD_DIR [SECONDS]
+# prints the executions per target. Usage: fuzz/run.sh BUILD_DIR [SECONDS [TARGET...]]
+# (naming targets runs just those, so several runs can go side by side).
 # Build first:  CC=clang CXX=clang++ cmake -S . -B BUILD_DIR -DCRAGLINE_FUZZ=ON -DCRAGLINE_BENCH=OFF -DCMAKE_BUILD_TYPE=Release
 #               cmake --build BUILD_DIR -j8 --target fuzz_nrbf fuzz_save ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
 seconds=${2:-600}
+shift $(( $# < 2 ? $# : 2 ))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(nrbf save level scene remote push script http_remote)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -41,7 +45,7 @@ printf '{"StarsEarned":3000000000}' >"$work/save/huge_stars"
 printf '\001{"a":%s}' "$deep" >"$work/http_remote/deep_answer"
 
 status=0
-for target in nrbf save level scene remote push script http_remote; do
+for target in "${targets[@]}"; do
     bin="$build/fuzz/fuzz_$target"
     [ -x "$bin" ] || { echo "missing $bin"; status=1; continue; }
     mkdir -p "$work/crashes/$target"
