@@ -197,6 +197,8 @@ std::unique_ptr<Box2DScene> Box2DScene::FromFile(const Json& sceneFile) {
                 bodies.connected = other->body;
                 bodies.connectedScale = other->scale;
             }
+            // A joint from a body to itself is no joint (Box2D asserts on one), as in the engine.
+            if (bodies.connected == bodies.own) continue;
             joint->CreateJoint(*s.world, bodies);
         }
     }

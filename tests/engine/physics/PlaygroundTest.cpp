@@ -101,3 +101,17 @@ TEST_F(PlaygroundTest, TheBox2DOnlyBuildMatchesTheEngineWorld) {
 }
 
 }  // namespace
+
+TEST_F(PlaygroundTest, TheBox2DOnlyBuildLeavesAHingeToItsOwnBodyUnmade) {
+    // Found by fuzzing the scene files: Box2D asserts on a joint from a body to itself.
+    Json scene = Json::parse(R"({"name": "SelfJoint", "objects": [
+        {"name": "Box", "position": [0, 0, 0], "components": [
+            {"type": "Rigidbody2D", "bodyType": "Dynamic"},
+            {"type": "BoxCollider2D", "size": [1, 1]},
+            {"type": "HingeJoint2D", "connectedBody": "/Box"}]}]})");
+    auto plain = Box2DScene::FromFile(scene);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->BodyCount(), 1);
+    EXPECT_EQ(plain->JointCount(), 0);
+    plain->Step(Time().PhysicsStep());
+}
