@@ -40,8 +40,9 @@ Collider2D* ColliderOf(const b2Fixture* f) {
     return o ? static_cast<Collider2D*>(o) : nullptr;
 }
 
-float PointDistance(Vec2 point, const b2Fixture& fixture, int child) {
-    // Measured to the true surface: Box2D's polygon skin is left out, a circle's radius is not.
+namespace {
+/// Box2D's distance from a point to one child of a fixture, without the shapes' skins.
+b2DistanceOutput FromPoint(Vec2 point, const b2Fixture& fixture, int child) {
     b2CircleShape dot;
     dot.m_radius = 0;
     b2DistanceInput in;
@@ -54,24 +55,19 @@ float PointDistance(Vec2 point, const b2Fixture& fixture, int child) {
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
-    float d = out.distance;
+    return out;
+}
+}  // namespace
+
+float PointDistance(Vec2 point, const b2Fixture& fixture, int child) {
+    // Measured to the true surface: Box2D's polygon skin is left out, a circle's radius is not.
+    float d = FromPoint(point, fixture, child).distance;
     if (fixture.GetShape()->GetType() == b2Shape::e_circle) d -= fixture.GetShape()->m_radius;
     return d > 0 ? d : 0;
 }
 
 Vec2 PointClosest(Vec2 point, const b2Fixture& fixture, int child, float& distance) {
-    b2CircleShape dot;
-    dot.m_radius = 0;
-    b2DistanceInput in;
-    in.proxyA.Set(&dot, 0);
-    in.proxyB.Set(fixture.GetShape(), child);
-    in.transformA.Set(ToB2(point), 0);
-    in.transformB = fixture.GetBody()->GetTransform();
-    in.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
+    b2DistanceOutput out = FromPoint(point, fixture, child);
     Vec2 at = FromB2(out.pointB);
     distance = out.distance;
     if (fixture.GetShape()->GetType() == b2Shape::e_circle && out.distance > 0) {
