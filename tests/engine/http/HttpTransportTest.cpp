@@ -5,6 +5,7 @@
 #include "engine/http/Http.h"
 #include "engine/platform/Trace.h"
 #include "support/EngineFixture.h"
+#include "support/HttpWait.h"
 #include "support/LocalWebServer.h"
 
 using namespace Engine;
@@ -16,11 +17,7 @@ class HttpTransportTest : public TestSupport::EngineTest {
 protected:
     template <class Pred>
     bool FramesUntil(Pred done, int maxFrames = 400) {
-        for (int k = 0; k < maxFrames && !done(); ++k) {
-            Http::WaitForResult(0.05);
-            StepFrames(1);
-        }
-        return done();
+        return TestSupport::FramesUntil(done, maxFrames);
     }
     Http::Callback Keep(std::optional<Http::Response>& out) {
         return [&out](const Http::Response& r) { out = r; };
