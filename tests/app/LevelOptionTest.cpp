@@ -26,7 +26,7 @@ TEST_P(LevelOptionTest, AWrongLevelIsAClearErrorWithExitCodeTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, LevelOptionTest,
-                         ::testing::Values(BadLevel{"13", "no level has the number 13"},
+                         ::testing::Values(BadLevel{"41", "no level has the number 41"},
                                            BadLevel{"abc", "--level needs a level number, not \"abc\""},
                                            BadLevel{"-1", "--level needs a level number, not \"-1\""},
                                            BadLevel{"2x", "--level needs a level number, not \"2x\""}));

@@ -298,7 +298,7 @@ TEST_P(LevelManagerNextTest, NextLoadsTheFollowingLevelOrTheTitlePastTheLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelManagerNextTest,
-                         ::testing::Values(NextCase{0, "Level01"}, NextCase{4, "Level05"}, NextCase{12, "Title"}));
+                         ::testing::Values(NextCase{0, "Level01"}, NextCase{4, "Level05"}, NextCase{12, "Level13"}, NextCase{40, "Title"}));
 
 TEST_F(LevelManagerTest, ATipTriggerShowsItsOwnTextThroughTheBanner) {
     OpenLevel(4);

@@ -1,8 +1,10 @@
 #include "support/LevelFixture.h"
 
 #include "core/GameManager.h"
+#include "core/LevelsDetails.h"
 #include "core/SaveSystem.h"
 #include "core/TransitionManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -17,6 +19,14 @@
 #include "ui/UIManager.h"
 
 namespace TestSupport {
+
+std::vector<int> ShippedLevelIndices() {
+    Vintrel::LevelsDetails table;
+    Engine::FromJsonInPlace(*Engine::Assets::LoadJson("tables/levels.json"), table);
+    std::vector<int> out;
+    for (const Vintrel::LevelInfo& info : table.levels) out.push_back(info.levelIndex);
+    return out;
+}
 
 void LevelFixture::SetUp() {
     HeadlessGame::SetUp();

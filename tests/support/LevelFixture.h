@@ -5,6 +5,7 @@
 // by name, as a finger would.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "support/HeadlessGame.h"
@@ -17,6 +18,9 @@ class UIManager;
 }  // namespace Vintrel
 
 namespace TestSupport {
+
+/// The levelIndex of every level in the shipped levels table, in table order.
+std::vector<int> ShippedLevelIndices();
 
 class LevelFixture : public HeadlessGame {
 protected:

@@ -21,6 +21,7 @@
 #include "gameplay/levels/SwingProbe.h"
 #include "gameplay/levels/TouchGeometry.h"
 #include "support/EngineFixture.h"
+#include "support/LevelFixture.h"
 
 using namespace Vintrel;
 
@@ -148,7 +149,7 @@ TEST_P(GroundReachTest, AClimberThatFallsOnAnyStretchOfGroundGetsBackOnTheWall) 
         EXPECT_TRUE(l.reached) << "level " << GetParam() << ", ground " << l.ground << " at x " << l.x;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, GroundReachTest, ::testing::Range(0, 13));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, GroundReachTest, ::testing::ValuesIn(TestSupport::ShippedLevelIndices()));
 
 TEST_F(ClimbFeelTest, FallingIntoDeepWaterEndsTheAttemptInsteadOfStrandingThePlayer) {
     ASSERT_TRUE(session.Open(6));

@@ -129,9 +129,14 @@ TEST_F(LevelFileTest, ShippedLevelsFitAPhoneClimbUpwardsAndGetHarder) {
     std::vector<LevelFile> levels = ShippedLevels();
     ASSERT_FALSE(levels.empty());
     int previousGrips = 1000;
+    int previousWorld = -1;
     for (const LevelFile& level : levels) {
         SCOPED_TRACE(level.title);
-        EXPECT_LE(level.numberOfGrip, previousGrips) << "the grip budget never grows";
+        // Worlds of ten levels: each one starts gently again.
+        int world = level.levelIndex <= 0 ? -1 : (level.levelIndex - 1) / 10;
+        if (world != previousWorld) previousGrips = 1000;
+        previousWorld = world;
+        EXPECT_LE(level.numberOfGrip, previousGrips) << "the grip budget never grows within a world";
         previousGrips = level.numberOfGrip;
         const HoldSpec* start = level.FindHold(level.start);
         ASSERT_NE(start, nullptr);

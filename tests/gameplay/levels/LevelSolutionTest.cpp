@@ -15,14 +15,6 @@ using namespace Vintrel;
 
 namespace {
 
-std::vector<int> TableIndices() {
-    LevelsDetails table;
-    Engine::FromJsonInPlace(*Engine::Assets::LoadJson("tables/levels.json"), table);
-    std::vector<int> out;
-    for (const LevelInfo& info : table.levels) out.push_back(info.levelIndex);
-    return out;
-}
-
 /// Every stored solution, played through the whole game as "--level N --autoplay" plays it: a
 /// guard against physics and tuning changes that would break the shipped levels.
 class LevelSolutionReplayTest : public TestSupport::LevelFixture, public ::testing::WithParamInterface<int> {};
@@ -53,7 +45,7 @@ TEST_P(LevelSolutionReplayTest, TheStoredSolutionFinishesTheLevelWithinItsGripBu
     EXPECT_EQ(manager->Misses(), 0) << "stored climbs are clean";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolutionReplayTest, ::testing::ValuesIn(TableIndices()));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolutionReplayTest, ::testing::ValuesIn(TestSupport::ShippedLevelIndices()));
 
 class LevelSolutionTest : public TestSupport::EngineTest {};
 
