@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioInternal.h"
@@ -21,6 +24,73 @@ std::map<std::string, AudioClipPtr>& Cache() {
 
 const bool resetHook = TestHooks::Add([] { AudioClip::ClearCache(); });
 
+/// The loader thread: once started it decodes every clip loaded from a file, in load order.
+/// Stopped (and joined) when the cache is cleared and at exit.
+class Loader {
+public:
+    void Start() {
+        std::lock_guard lock(mutex);
+        if (worker.joinable()) return;
+        stopping = false;
+        worker = std::thread([this] { Work(); });
+    }
+    bool Running() {
+        std::lock_guard lock(mutex);
+        return worker.joinable();
+    }
+    void Add(AudioClipPtr clip) {
+        {
+            std::lock_guard lock(mutex);
+            if (!worker.joinable()) return;
+            queue.push_back(std::move(clip));
+        }
+        wake.notify_one();
+    }
+    void WaitIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [this] { return queue.empty() && !busy; });
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_one();
+        if (worker.joinable()) worker.join();
+    }
+    ~Loader() { Stop(); }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) break;
+            AudioClipPtr clip = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            clip->Data();
+            clip.reset();
+            lock.lock();
+            busy = false;
+            if (queue.empty()) idle.notify_all();
+        }
+        busy = false;
+        idle.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<AudioClipPtr> queue;
+    std::thread worker;
+    bool stopping = false, busy = false;
+};
+Loader& loader() {
+    static Loader l;
+    return l;
+}
+
 std::string FindClipFile(const std::string& name) {
     if (name.find('.') != std::string::npos) return Assets::Path("audio/" + name);
     for (const char* ext : Extensions)
@@ -33,6 +103,20 @@ std::string FindClipFile(const std::string& name) {
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
     : clipName(std::move(name)), channelCount(channels), sampleRate(frequency), pcm(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, FromFile file)
+    : clipName(std::move(name)), channelCount(channels), sampleRate(frequency), sourcePath(std::move(file.path)) {}
+
+void AudioClip::DecodeFromFile() const {
+    std::string error;
+    auto decoded = Decode(sourcePath, clipName, &error);
+    if (decoded && decoded->channelCount == channelCount && decoded->sampleRate == sampleRate)
+        pcm = std::move(decoded->pcm);
+    else if (decoded)
+        error = "the file changed while the game ran";
+    if (!error.empty()) Console::Warning("audio clip " + clipName + " cannot be decoded: " + error);
+    decodedFlag = true;
+}
+
 AudioClip::~AudioClip() {
     if (buffer && bufferGeneration == AudioInternal::Generation()) AudioInternal::DeleteBuffer(buffer);
 }
@@ -41,7 +125,9 @@ unsigned AudioClip::DeviceBuffer() const {
     uint64_t generation = AudioInternal::Generation();
     if (generation == 0) return 0;
     if (buffer && bufferGeneration == generation) return buffer;
-    buffer = AudioInternal::CreateBuffer(channelCount, sampleRate, pcm.data(), pcm.size());
+    const auto& data = Data();
+    if (data.empty()) return 0;
+    buffer = AudioInternal::CreateBuffer(channelCount, sampleRate, data.data(), data.size());
     bufferGeneration = generation;
     return buffer;
 }
@@ -63,13 +149,32 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
         Console::Warning("audio clip not found: " + name);
     } else {
         std::string error;
-        clip = Decode(path, name, &error);
-        if (!clip) Console::Warning("audio clip " + name + " cannot be decoded: " + error);
+        int channels = 0, frequency = 0;
+        if (Probe(path, channels, frequency, &error)) {
+            clip = std::make_shared<AudioClip>(name, channels, frequency, FromFile{path});
+            loader().Add(clip);  // decoded ahead once the loader runs
+        } else
+            Console::Warning("audio clip " + name + " cannot be decoded: " + error);
     }
     cache[name] = clip;  // a missing name is remembered too, so it is reported once
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::DecodeInBackground() {
+#ifdef __EMSCRIPTEN__
+    return;  // no threads in the browser build: each clip decodes on first use
+#endif
+    if (loader().Running()) return;
+    loader().Start();
+    for (auto& [name, clip] : Cache())
+        if (clip && !clip->Decoded()) loader().Add(clip);
+}
+
+void AudioClip::WaitForBackground() { loader().WaitIdle(); }
+
+void AudioClip::ClearCache() {
+    loader().Stop();
+    Cache().clear();
+}
 
 }  // namespace Engine

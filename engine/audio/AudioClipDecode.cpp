@@ -19,6 +19,25 @@ int16_t ToPcm16(float v) {
 
 }  // namespace
 
+bool AudioClip::Probe(const std::string& path, int& channels, int& frequency, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return fail(sf_strerror(nullptr));
+    sf_close(file);
+    if (info.channels != 1 && info.channels != 2)
+        return fail(std::to_string(info.channels) + " channels (only mono and stereo play)");
+    if (info.samplerate <= 0) return fail("no sample rate");
+    if (info.frames > MaxFrames) return fail("too long");
+    if (info.frames == 0) return fail("no samples");
+    channels = info.channels;
+    frequency = info.samplerate;
+    return true;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, const std::string& name, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
         if (error) *error = why;

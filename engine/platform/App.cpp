@@ -13,6 +13,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/http/Http.h"
@@ -111,6 +112,7 @@ std::string UsageText() {
            "  --frame-dt S        headless: real seconds per frame (default 1/120)\n"
            "  --startup-report    print the milliseconds from start to the first drawn frame, as the\n"
            "                      last line (and stop there unless --seconds is given)\n"
+           "  --frame-times       with --trace: each frame's working time in ms, as \"frame\" records\n"
            "  --help              this text\n" +
            game;
 }
@@ -133,6 +135,8 @@ std::optional<AppOptions> ParseCommandLine(int argc, const char* const* argv, st
             o.headless = true;
         else if (a == "--startup-report")
             o.startupReport = true;
+        else if (a == "--frame-times")
+            o.frameTimes = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--data-dir") {
@@ -231,8 +235,10 @@ int App::Run(const std::function<bool()>& boot) {
     Clock& clock = Time();
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool soundsQueued = false;
     MainLoop::Run([&] {
         if (quitting) return false;
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         Input::NewFrame();
         if (!window->PumpEvents()) return false;
         float realDt = options.frameDt;
@@ -244,6 +250,11 @@ int App::Run(const std::function<bool()>& boot) {
         if (script) script->Update(clock.RealTimeSinceStart() + realDt);
         Loop().Frame(realDt);
         window->Show();  // after the first frame has been drawn
+        // Sounds are decoded behind the splash, not before its first frame.
+        if (!soundsQueued) {
+            AudioClip::DecodeInBackground();
+            soundsQueued = true;
+        }
         if (options.startupReport && startupMs < 0) {
             // Headless runs draw on demand: this frame is drawn now, as a window would show it.
             if (Renderer* r = Renderer::Get()) r->DrawNow();
@@ -252,6 +263,8 @@ int App::Run(const std::function<bool()>& boot) {
             if (options.seconds < 0) return false;
         }
         for (const auto& file : ScriptPlayer::TakePendingScreenshots()) ScriptPlayer::TakeScreenshot(file);
+        if (options.frameTimes)
+            Trace::Write("frame", {{"ms", 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq}});
         if (Trace::Failed()) {
             Console::Error("cannot write trace file " + options.trace);
             exitCode = 2;

@@ -26,6 +26,8 @@ struct AppOptions {
     bool help = false;
     /// Print, as the last line, the milliseconds from process start to the first drawn frame.
     bool startupReport = false;
+    /// Writes each frame's working time into the trace ("frame" records, milliseconds).
+    bool frameTimes = false;
     /// Values of the game's own options ("--dress 0,7,12" gives {"dress": "0,7,12"}).
     std::map<std::string, std::string> gameOptions;
 };

@@ -204,6 +204,8 @@ Bounds ParticleSystem::bounds() const {
     return Bounds::Enclosing(pts);
 }
 
+void ParticleSystem::Prepare(RenderContext& ctx) { ctx.Textures().Get(texture); }
+
 void ParticleSystem::Draw(RenderContext& ctx) {
     if (particles.empty()) return;
     const Texture* tex = ctx.Textures().Get(texture);

@@ -109,6 +109,7 @@ public:
     void Update() override;
     Bounds bounds() const override;
     void Draw(RenderContext& ctx) override;
+    void Prepare(RenderContext& ctx) override;
     void Fields(FieldVisitor& f) override;
 
 private:

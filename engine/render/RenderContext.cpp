@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawRecording.h"
 
 namespace Engine {
 
@@ -58,12 +59,32 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (std::fabs(degrees) < 1e-3f && flip == 0) {
         SDL_RenderCopyF(renderer, texture, src ? &srcRect : nullptr, &d);
+        if (recording) {
+            auto& op = recording->ops.emplace_back();
+            op.texture = texture;
+            op.hasSrc = src != nullptr;
+            op.src = srcRect;
+            op.dst = d;
+            op.color = tint;
+        }
         return;
     }
     if (std::fabs(degrees) < 1e-3f || !quadRotation) {
         SDL_FPoint center{pivot.x, pivot.y};
         SDL_RenderCopyExF(renderer, texture, src ? &srcRect : nullptr, &d, degrees, &center,
                           static_cast<SDL_RendererFlip>(flip));
+        if (recording) {
+            auto& op = recording->ops.emplace_back();
+            op.kind = DrawRecording::Kind::CopyEx;
+            op.texture = texture;
+            op.hasSrc = src != nullptr;
+            op.src = srcRect;
+            op.dst = d;
+            op.angle = degrees;
+            op.center = center;
+            op.flip = static_cast<SDL_RendererFlip>(flip);
+            op.color = tint;
+        }
         return;
     }
     // Turned pictures as a textured quad: the software renderer would otherwise rotate each one
@@ -91,6 +112,16 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
                       corner(0, dst.h, u0, v1)};
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(quad), 4, indices, 6);
+    if (recording) {
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetRenderDrawBlendMode(renderer, &blend);
+        auto& op = recording->ops.emplace_back();
+        op.kind = DrawRecording::Kind::Geometry;
+        op.texture = texture;
+        op.blend = blend;
+        op.vertices.assign(quad, quad + 4);
+        op.indices.assign(indices, indices + 6);
+    }
 }
 
 void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
@@ -104,6 +135,24 @@ void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex
     SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                        static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
                        static_cast<int>(indices.size()));
+    if (recording) {
+        auto& op = recording->ops.emplace_back();
+        op.kind = DrawRecording::Kind::Geometry;
+        op.texture = texture;
+        op.vertices = vertices;
+        op.indices = indices;
+    }
+}
+
+void RenderContext::SetClip(const int* rect) const {
+    SDL_Rect r{};
+    if (rect) r = {rect[0], rect[1], rect[2], rect[3]};
+    SDL_RenderSetClipRect(renderer, rect ? &r : nullptr);
+    if (recording) {
+        auto& op = recording->ops.emplace_back();
+        op.kind = rect ? DrawRecording::Kind::Clip : DrawRecording::Kind::NoClip;
+        op.clip = r;
+    }
 }
 
 void RenderContext::FillRect(const PixelRect& rect, Rgba8 c) const {
@@ -112,6 +161,13 @@ void RenderContext::FillRect(const PixelRect& rect, Rgba8 c) const {
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer, &r);
+    if (recording) {
+        auto& op = recording->ops.emplace_back();
+        op.kind = DrawRecording::Kind::Fill;
+        op.dst = r;
+        op.color = c;
+        op.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    }
 }
 
 }  // namespace Engine

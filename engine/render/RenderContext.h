@@ -13,6 +13,7 @@ struct SDL_Texture;
 namespace Engine {
 
 class Camera;
+struct DrawRecording;
 class TextureCache;
 class TextCache;
 
@@ -67,6 +68,11 @@ public:
     void FillRect(const PixelRect& rect, Rgba8 color) const;
     /// Turned pictures go through SDL_RenderGeometry instead of SDL_RenderCopyEx.
     void SetQuadRotation(bool on) { quadRotation = on; }
+    /// Limits drawing to a rectangle of whole output pixels (x, y, w, h); null lifts it.
+    void SetClip(const int* rect) const;
+    /// Also writes every call into `recording` (null: none) for a bare replay.
+    void SetRecording(DrawRecording* r) { recording = r; }
+    DrawRecording* Recording() const { return recording; }
 
 private:
     SDL_Renderer* renderer;
@@ -78,6 +84,7 @@ private:
     Vec2 ppu{1, 1};
     Vec2 eye;
     bool quadRotation = true;
+    DrawRecording* recording = nullptr;
 };
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include "engine/platform/TestHooks.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawRecording.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextureCache.h"
@@ -105,10 +106,9 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     if (!w) return false;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Console::Warning(std::string("PNG support: ") + IMG_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Headless, the software renderer's window surface would otherwise sit on a GL texture,
-    // loading the whole GL driver for pictures nobody sees.
-    if (window.Headless() && backend == RenderBackend::Software)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The software renderer's window surface would otherwise sit on a GL texture, loading the
+    // whole GL driver (70 MB with llvmpipe) to show pictures drawn without it.
+    if (backend == RenderBackend::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Renderer* old = SDL_GetRenderer(w)) SDL_DestroyRenderer(old);
     if (backend != RenderBackend::Software) renderer = OpenAccelerated(w, vsync);
     if (!renderer && backend == RenderBackend::OpenGL) {
@@ -171,9 +171,30 @@ void Renderer::DrawWorld(RenderContext& ctx) {
     for (Renderer2D* r : visible) r->Draw(ctx);
 }
 
+void Renderer::PrepareNewRenderers() {
+    const auto& all = Renderer2D::All();
+    if (all.empty() || all.back()->CreationIndex() < preparedBelow) return;
+    // Newest last: only the tail made since the last look is walked.
+    size_t first = all.size();
+    while (first > 0 && all[first - 1]->CreationIndex() >= preparedBelow) --first;
+    preparedBelow = all.back()->CreationIndex() + 1;
+    if (!EnsureTarget()) return;
+    SDL_SetRenderTarget(renderer, target);
+    RenderContext ctx(renderer, outW, outH, *textures, *texts);
+    ctx.SetCamera(Camera::main());
+    for (size_t i = first; i < all.size(); ++i)
+        if (!all[i]->IsDestroying()) all[i]->Prepare(ctx);
+    SDL_SetRenderTarget(renderer, nullptr);
+}
+
 void Renderer::Render() {
     frameStale = true;
-    if (!drawOnDemand) DrawFrame();
+    // Drawing every frame (a window), pictures and still shapes are made when their renderer
+    // appears, which in a level is behind the transition screen, not on the frame that shows them.
+    if (!drawOnDemand) {
+        PrepareNewRenderers();
+        DrawFrame();
+    }
     if (Input::GetKeyDown("F12")) SaveNumberedScreenshot();
 }
 
@@ -187,6 +208,12 @@ void Renderer::DrawFrame() {
     SDL_RenderClear(renderer);
 
     RenderContext ctx(renderer, outW, outH, *textures, *texts);
+    if (recording) {
+        recording->Clear();
+        recording->ops.emplace_back().kind = DrawRecording::Kind::Clear;
+        recording->ops.back().color = bg;
+        ctx.SetRecording(recording);
+    }
     if (cam) {
         ctx.SetCamera(cam);
         DrawWorld(ctx);

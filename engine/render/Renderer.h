@@ -15,6 +15,7 @@
 namespace Engine {
 
 class Window;
+struct DrawRecording;
 
 enum class RenderBackend { Auto, Software, OpenGL };
 
@@ -61,6 +62,9 @@ public:
     uint64_t FramesDrawn() const { return framesDrawn; }
 
     TextureCache& Textures() { return *textures; }
+    SDL_Renderer* Sdl() const { return renderer; }
+    /// Also records the SDL calls of the frames drawn from now on into `r` (null: stop).
+    void SetRecording(DrawRecording* r) { recording = r; }
     TextCache& Texts() { return *texts; }
 
     /// Adds a drawing pass after the world (the UI canvas). Overlays draw in `order`, then in the
@@ -73,6 +77,7 @@ private:
     bool EnsureTarget();
     void DrawFrame();
     void DrawWorld(RenderContext& ctx);
+    void PrepareNewRenderers();
 
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;
@@ -81,6 +86,8 @@ private:
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<TextCache> texts;
     uint64_t framesDrawn = 0;
+    DrawRecording* recording = nullptr;
+    uint64_t preparedBelow = 0;  // renderers created before this index are prepared
     bool drawOnDemand = false;
     bool frameStale = false;  // the loop finished a frame that is not drawn yet
 };

@@ -46,6 +46,9 @@ public:
     virtual void Draw(RenderContext& ctx) = 0;
     /// World-space box of what is drawn.
     virtual Bounds bounds() const;
+    /// Loads what drawing will need (pictures, cached shapes) ahead of the first draw; the frame
+    /// renderer calls it once for each new renderer, shown or not, before the frame it appears in.
+    virtual void Prepare(RenderContext&) {}
 
     void Fields(FieldVisitor& f) override;
 

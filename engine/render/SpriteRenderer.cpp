@@ -34,6 +34,8 @@ Bounds SpriteRenderer::bounds() const {
     return Bounds::Enclosing(corners);
 }
 
+void SpriteRenderer::Prepare(RenderContext& ctx) { ctx.Textures().Get(sprite); }
+
 void SpriteRenderer::Draw(RenderContext& ctx) {
     const Texture* tex = ctx.Textures().Get(sprite);
     if (!tex) return;

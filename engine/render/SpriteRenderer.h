@@ -30,6 +30,7 @@ public:
     Vec2 LocalSize() const;
     Bounds bounds() const override;
     void Draw(RenderContext& ctx) override;
+    void Prepare(RenderContext& ctx) override;
     void Fields(FieldVisitor& f) override;
 };
 

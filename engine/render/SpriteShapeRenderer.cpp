@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Geometry2D.h"
@@ -13,6 +15,7 @@
 namespace Engine {
 namespace {
 const Registrar<SpriteShapeRenderer> registrar("SpriteShapeRenderer");
+bool cachingOn = true;
 
 /// Local-to-world of a transform, computed once per draw.
 struct Placement {
@@ -49,6 +52,7 @@ void SpriteShapeRenderer::Refresh() {
     cachedTexture = fillTexture;
     cachedPpu = fillPixelsPerUnit;
     cachedTile = tile;
+    ++geometryVersion;
 
     Spline shaped = spline;
     if (autoTangents) {
@@ -94,47 +98,179 @@ Bounds SpriteShapeRenderer::bounds() const {
     return Bounds::Enclosing(world);
 }
 
-void SpriteShapeRenderer::Draw(RenderContext& ctx) {
-    Refresh();
-    if (outline.size() < 2) return;
-    Placement place(transform());
-    auto toPixel = [&](Vec2 local) { return ctx.WorldToPixel(place(local)); };
+SpriteShapeRenderer::~SpriteShapeRenderer() { DropCache(); }
 
+void SpriteShapeRenderer::SetCaching(bool on) { cachingOn = on; }
+
+void SpriteShapeRenderer::BuildVertices(RenderContext& ctx, Vec2 shift) {
+    Placement place(transform());
+    auto toPixel = [&](Vec2 local) { return ctx.WorldToPixel(place(local)) - shift; };
+    fillVerts.clear();
+    edgeVerts.clear();
+    edgeIndices.clear();
+    fillSdl = nullptr;
     if (!spline.isOpenEnded && !triangles.empty()) {
         Rgba8 fill = ToRgba8(Multiply(fillColor, color));
         const Texture* tex = fillTexture.empty() ? nullptr : ctx.Textures().Get(fillTexture);
-        std::vector<Vertex> verts;
         if (tex && !tiledPoints.empty()) {
-            verts.reserve(tiledPoints.size());
+            fillSdl = tex->sdl;
+            fillVerts.reserve(tiledPoints.size());
             for (size_t i = 0; i < tiledPoints.size(); ++i) {
                 Vec2 px = toPixel(tiledPoints[i]);
-                verts.push_back({px.x, px.y, fill, tiledUv[i].x, tiledUv[i].y});
+                fillVerts.push_back({px.x, px.y, fill, tiledUv[i].x, tiledUv[i].y});
             }
-            ctx.DrawTriangles(tex->sdl, verts, {});
         } else if (fill.a > 0) {
-            verts.reserve(outline.size());
+            fillVerts.reserve(outline.size());
             for (Vec2 p : outline) {
                 Vec2 px = toPixel(p);
-                verts.push_back({px.x, px.y, fill, 0, 0});
+                fillVerts.push_back({px.x, px.y, fill, 0, 0});
             }
-            ctx.DrawTriangles(nullptr, verts, triangles);
         }
     }
-
     Rgba8 edge = ToRgba8(Multiply(edgeColor, color));
     if (edgeWidth > 0 && edge.a > 0) {
         float unit = 0.5f * (std::fabs(place.scale.x) + std::fabs(place.scale.y)) * ctx.PixelsPerUnit().y;
-        std::vector<Vec2> px;
-        std::vector<float> widths;
-        px.reserve(outline.size());
+        edgePx.clear();
+        edgeWidths.clear();
         for (size_t i = 0; i < outline.size(); ++i) {
-            px.push_back(toPixel(outline[i]));
-            widths.push_back(std::max(1.0f, edgeWidth * heights[i] * unit));
+            edgePx.push_back(toPixel(outline[i]));
+            edgeWidths.push_back(std::max(1.0f, edgeWidth * heights[i] * unit));
         }
-        std::vector<Vertex> verts;
-        std::vector<int> indices;
-        Geometry2D::AppendStroke(px, widths, {edge}, !spline.isOpenEnded, verts, indices);
-        ctx.DrawTriangles(nullptr, verts, indices);
+        Geometry2D::AppendStroke(edgePx, edgeWidths, {edge}, !spline.isOpenEnded, edgeVerts, edgeIndices);
+    }
+}
+
+void SpriteShapeRenderer::DrawVertices(RenderContext& ctx) const {
+    static const std::vector<int> none;
+    if (!fillVerts.empty()) ctx.DrawTriangles(fillSdl, fillVerts, fillSdl ? none : triangles);
+    if (!edgeVerts.empty()) ctx.DrawTriangles(nullptr, edgeVerts, edgeIndices);
+}
+
+void SpriteShapeRenderer::DropCache() {
+    if (TextureCache* owner = TextureCache::WithEpoch(cache.epoch))
+        for (const Chunk& c : cache.chunks) owner->ReleaseTarget(c.texture);
+    cache.chunks.clear();
+    cache.epoch = 0;
+}
+
+bool SpriteShapeRenderer::BuildCache(RenderContext& ctx, const Look& look, Vec2 origin) {
+    DropCache();
+    if (refusedLook == look) return false;
+    refusedLook = look;  // cleared below once the pictures are made
+    BuildVertices(ctx, {});
+    if (fillVerts.empty() && edgeVerts.empty()) return false;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const auto* list : {&fillVerts, &edgeVerts})
+        for (const Vertex& v : *list) {
+            minX = std::min(minX, v.x);
+            minY = std::min(minY, v.y);
+            maxX = std::max(maxX, v.x);
+            maxY = std::max(maxY, v.y);
+        }
+    // Whole pixels, so the copy lands on the same pixel grid the triangles were drawn on.
+    int x0 = static_cast<int>(std::floor(minX)) - 1, y0 = static_cast<int>(std::floor(minY)) - 1;
+    int w = static_cast<int>(std::ceil(maxX)) + 2 - x0, h = static_cast<int>(std::ceil(maxY)) + 2 - y0;
+    // A shape far larger than the view (or a broken one) is cheaper drawn each frame than kept.
+    constexpr int64_t MaxPixels = 8 << 20;
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MaxPixels) return false;
+
+    SDL_Renderer* sdl = ctx.sdl();
+    SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+    DrawRecording* recording = ctx.Recording();  // making the pictures is not part of the frame
+    ctx.SetRecording(nullptr);
+    cache.epoch = ctx.Textures().Epoch();
+    cache.look = look;
+    cache.origin = origin;
+    bool ok = true;
+    for (int cy = 0; cy < h && ok; cy += ChunkHeight)
+        for (int cx = 0; cx < w && ok; cx += ChunkWidth) {
+            Chunk c{nullptr, x0 + cx, y0 + cy, std::min(ChunkWidth, w - cx), std::min(ChunkHeight, h - cy)};
+            c.texture = ctx.Textures().MakeTarget(c.w, c.h);
+            if (!c.texture || SDL_SetRenderTarget(sdl, c.texture) != 0) {
+                if (c.texture) ctx.Textures().ReleaseTarget(c.texture);
+                ok = false;
+                break;
+            }
+            cache.chunks.push_back(c);
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+            SDL_RenderClear(sdl);
+            BuildVertices(ctx, {static_cast<float>(c.x), static_cast<float>(c.y)});
+            DrawVertices(ctx);
+        }
+    SDL_SetRenderTarget(sdl, frame);
+    ctx.SetRecording(recording);
+    if (!ok) DropCache();
+    if (ok) refusedLook = {};
+    return ok;
+}
+
+SpriteShapeRenderer::Look SpriteShapeRenderer::CurrentLook(RenderContext& ctx, const Texture* tex) const {
+    Placement place(transform());
+    Look look;
+    look.geometry = geometryVersion;
+    look.ppuX = ctx.PixelsPerUnit().x;
+    look.ppuY = ctx.PixelsPerUnit().y;
+    look.scaleX = place.scale.x;
+    look.scaleY = place.scale.y;
+    look.rotation = transform().rotation();
+    look.edgeWidth = edgeWidth;
+    look.fill = ToRgba8(Multiply(fillColor, color));
+    look.edge = ToRgba8(Multiply(edgeColor, color));
+    look.fillTex = tex ? tex->sdl : nullptr;
+    return look;
+}
+
+// Only what fully covers what it draws over can be kept as a picture: drawn again over the
+// frame it must give the same pixels.
+bool SpriteShapeRenderer::Opaque(const Look& look, const Texture* tex) const {
+    bool filled = !spline.isOpenEnded && !triangles.empty();
+    bool tiled = tex && !tiledPoints.empty();
+    bool fillOk = !filled || (tiled ? tex->opaque && look.fill.a == 255 : look.fill.a == 255 || look.fill.a == 0);
+    return fillOk && (edgeWidth <= 0 || look.edge.a == 255 || look.edge.a == 0);
+}
+
+void SpriteShapeRenderer::Prepare(RenderContext& ctx) {
+    Refresh();
+    const Texture* tex = fillTexture.empty() ? nullptr : ctx.Textures().Get(fillTexture);
+    if (!cachingOn || !ctx.camera() || outline.size() < 2 || !isActiveAndEnabled()) return;
+    Look look = CurrentLook(ctx, tex);
+    if (!Opaque(look, tex)) return;
+    BuildCache(ctx, look, ctx.WorldToPixel(Placement(transform()).origin));
+}
+
+void SpriteShapeRenderer::Draw(RenderContext& ctx) {
+    Refresh();
+    if (outline.size() < 2) return;
+    const Texture* tex = fillTexture.empty() ? nullptr : ctx.Textures().Get(fillTexture);
+    Look look = CurrentLook(ctx, tex);
+    Vec2 origin = ctx.WorldToPixel(Placement(transform()).origin);
+
+    bool same = look == lastLook;
+    if (!same && lastLook.geometry != 0) everChanged = true;
+    sameLookDraws = same ? sameLookDraws + 1 : 0;
+    lastLook = look;
+    if (!cache.chunks.empty() && (cache.epoch != ctx.Textures().Epoch() || !(cache.look == look))) DropCache();
+
+    bool opaque = Opaque(look, tex);
+    // A shape that moves its points (water, a swinging vine) is drawn directly; one that
+    // changed once is kept again after it stays still for a second.
+    int stableDraws = everChanged ? 120 : 1;
+    if (!cachingOn && !cache.chunks.empty()) DropCache();
+    if (cachingOn && cache.chunks.empty() && opaque && sameLookDraws >= stableDraws) BuildCache(ctx, look, origin);
+
+    if (cache.chunks.empty()) {
+        BuildVertices(ctx, {});
+        DrawVertices(ctx);
+        return;
+    }
+    float dx = std::round(origin.x - cache.origin.x), dy = std::round(origin.y - cache.origin.y);
+    float outW = static_cast<float>(ctx.OutputWidth()), outH = static_cast<float>(ctx.OutputHeight());
+    for (const Chunk& c : cache.chunks) {
+        PixelRect dst{static_cast<float>(c.x) + dx, static_cast<float>(c.y) + dy, static_cast<float>(c.w),
+                      static_cast<float>(c.h)};
+        if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
+        ctx.DrawTexture(c.texture, nullptr, dst, 0, {}, false, false, Rgba8{});
     }
 }
 

@@ -5,13 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderContext.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/Spline.h"
 
 namespace Engine {
 
+struct Texture;
+
 class SpriteShapeRenderer final : public Renderer2D {
 public:
+    SpriteShapeRenderer() = default;
+    ~SpriteShapeRenderer() override;
+    SpriteShapeRenderer(const SpriteShapeRenderer&) = delete;
+    SpriteShapeRenderer& operator=(const SpriteShapeRenderer&) = delete;
+
     Spline spline;
     Color fillColor{0.85f, 0.55f, 0.37f, 1};
     /// Picture tiled over the fill (world-aligned to the object); "" fills with fillColor only.
@@ -32,10 +40,55 @@ public:
 
     Bounds bounds() const override;
     void Draw(RenderContext& ctx) override;
+    void Prepare(RenderContext& ctx) override;
     void Fields(FieldVisitor& f) override;
 
+    /// An opaque shape that keeps its look is drawn into textures once and then copied, the
+    /// pieces outside the view left out. True while such a copy is in use.
+    bool DrawsFromCache() const { return !cache.chunks.empty(); }
+    /// Drawn pieces in use (each at most ChunkHeight pixels tall).
+    size_t CachedChunks() const { return cache.chunks.size(); }
+    static constexpr int ChunkWidth = 2048, ChunkHeight = 256;
+    /// Off: every shape is drawn as triangles each frame (the benchmarks' comparison).
+    static void SetCaching(bool on);
+
 private:
+    struct Look {
+        uint64_t geometry = 0;
+        float ppuX = 0, ppuY = 0, scaleX = 0, scaleY = 0, rotation = 0, edgeWidth = 0;
+        Rgba8 fill, edge;
+        SDL_Texture* fillTex = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    struct Chunk {
+        SDL_Texture* texture;
+        int x, y, w, h;  // output pixels when the shape's origin sat at the cache's `origin`
+    };
+    struct Cache {
+        uint64_t epoch = 0;
+        Look look;
+        Vec2 origin;
+        std::vector<Chunk> chunks;
+    };
+    /// Vertices of the fill and the edge in output pixels, less `shift`.
+    void BuildVertices(RenderContext& ctx, Vec2 shift);
+    void DrawVertices(RenderContext& ctx) const;
+    bool BuildCache(RenderContext& ctx, const Look& look, Vec2 origin);
+    Look CurrentLook(RenderContext& ctx, const Texture* tex) const;
+    bool Opaque(const Look& look, const Texture* tex) const;
+    void DropCache();
     void Refresh();
+    uint64_t geometryVersion = 0;
+    Look lastLook;
+    Look refusedLook;  // too large or failed to make: drawn directly until it changes
+    int sameLookDraws = 0;
+    bool everChanged = false;
+    Cache cache;
+    SDL_Texture* fillSdl = nullptr;
+    std::vector<Vertex> fillVerts, edgeVerts;
+    std::vector<int> edgeIndices;
+    std::vector<Vec2> edgePx;
+    std::vector<float> edgeWidths;
     // Built from `cachedSpline`; rebuilt whenever the spline or its settings change.
     Spline cachedSpline;
     int cachedDetail = -1;

@@ -3,13 +3,50 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/assets/Assets.h"
 #include "engine/platform/Console.h"
 
 namespace Engine {
 
-TextureCache::TextureCache(SDL_Renderer* r) : renderer(r) {}
-TextureCache::~TextureCache() { Clear(); }
+namespace {
+uint64_t nextEpoch = 1;
+std::map<uint64_t, TextureCache*>& liveCaches() {
+    static std::map<uint64_t, TextureCache*> live;
+    return live;
+}
+
+bool AllOpaque(SDL_Surface* s) {
+    if (!s->format->Amask && !s->format->palette) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xffu) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return opaque;
+}
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* r) : renderer(r), epoch(nextEpoch++) { liveCaches()[epoch] = this; }
+TextureCache::~TextureCache() {
+    Clear();
+    liveCaches().erase(epoch);
+}
+
+TextureCache* TextureCache::WithEpoch(uint64_t e) {
+    auto it = liveCaches().find(e);
+    return it == liveCaches().end() ? nullptr : it->second;
+}
 
 void TextureCache::Clear() {
     for (auto& [path, e] : textures) {
@@ -18,6 +55,31 @@ void TextureCache::Clear() {
         if (e->silhouette.sdl) SDL_DestroyTexture(e->silhouette.sdl);
     }
     textures.clear();
+    for (SDL_Texture* t : targets) SDL_DestroyTexture(t);
+    targets.clear();
+    liveCaches().erase(epoch);
+    epoch = nextEpoch++;
+    liveCaches()[epoch] = this;
+}
+
+SDL_Texture* TextureCache::MakeTarget(int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) {
+        Console::Warning("cannot make a drawing texture: " + std::string(SDL_GetError()));
+        return nullptr;
+    }
+    // Drawn back pixel for pixel: no filtering, so the copy matches drawing directly.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    targets.push_back(t);
+    return t;
+}
+
+void TextureCache::ReleaseTarget(SDL_Texture* t) {
+    auto it = std::find(targets.begin(), targets.end(), t);
+    if (it == targets.end()) return;
+    targets.erase(it);
+    SDL_DestroyTexture(t);
 }
 
 TextureCache::Entry* TextureCache::Load(const std::string& path) {
@@ -33,6 +95,7 @@ TextureCache::Entry* TextureCache::Load(const std::string& path) {
         Console::Warning("cannot load picture " + path + ": " + IMG_GetError());
         return nullptr;
     }
+    bool opaque = AllOpaque(surface);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!t) {
@@ -43,6 +106,7 @@ TextureCache::Entry* TextureCache::Load(const std::string& path) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto e = std::make_unique<Entry>();
     e->texture.sdl = t;
+    e->texture.opaque = opaque;
     SDL_QueryTexture(t, nullptr, nullptr, &e->texture.width, &e->texture.height);
     slot = std::move(e);
     return slot.get();

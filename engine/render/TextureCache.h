@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -16,6 +17,8 @@ struct Texture {
     int width = 0, height = 0;
     /// Streaming textures: the owner's mark of the content it last wrote (0 when new).
     uint64_t stamp = 0;
+    /// Every pixel of the picture is fully opaque (known for pictures loaded from files).
+    bool opaque = false;
 };
 
 class TextureCache {
@@ -36,6 +39,16 @@ public:
     size_t Count() const { return textures.size(); }
     void Clear();
 
+    /// A render-target texture the caller draws into and gives back with ReleaseTarget. Every
+    /// target dies with the cache or its Clear, which moves Epoch(): holders compare the epoch
+    /// they made theirs in before they use or release them.
+    SDL_Texture* MakeTarget(int w, int h);
+    void ReleaseTarget(SDL_Texture* texture);
+    uint64_t Epoch() const { return epoch; }
+    /// The live cache of `epoch`, or null once it is cleared or gone.
+    static TextureCache* WithEpoch(uint64_t epoch);
+    size_t TargetCount() const { return targets.size(); }
+
 private:
     struct Entry {
         Texture texture;
@@ -45,6 +58,8 @@ private:
     Entry* Load(const std::string& path);
     SDL_Renderer* renderer;
     std::map<std::string, std::unique_ptr<Entry>> textures;  // null entry: failed, already logged
+    std::vector<SDL_Texture*> targets;
+    uint64_t epoch = 0;
 };
 
 }  // namespace Engine

@@ -14,7 +14,6 @@ void Draw(Canvas& canvas, RenderContext& ctx) {
     float s = canvas.scaleFactor();
     Vec2 px = ctx.PixelScale();
     UIDrawContext dc{ctx, {s * px.x, s * px.y}, canvas.size().y};
-    SDL_Renderer* sdl = ctx.sdl();
     bool clipping = false;
     Rect clip;
     WalkCanvas(canvas, [&](const UINode& node) {
@@ -26,13 +25,13 @@ void Draw(Canvas& canvas, RenderContext& ctx) {
                 int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
                 int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
                 if (x1 <= x0 || y1 <= y0) return false;
-                SDL_Rect sr{x0, y0, x1 - x0, y1 - y0};
-                SDL_RenderSetClipRect(sdl, &sr);
+                int sr[4] = {x0, y0, x1 - x0, y1 - y0};
+                ctx.SetClip(sr);
                 clipping = true;
                 clip = node.clip;
             }
         } else if (clipping) {
-            SDL_RenderSetClipRect(sdl, nullptr);
+            ctx.SetClip(nullptr);
             clipping = false;
         }
         // A group at alpha 0 hides its own graphics; a child group may still ignore it.
@@ -42,7 +41,7 @@ void Draw(Canvas& canvas, RenderContext& ctx) {
                 g->Draw(dc, node);
         return true;
     });
-    if (clipping) SDL_RenderSetClipRect(sdl, nullptr);
+    if (clipping) ctx.SetClip(nullptr);
 }
 
 void DrawAll(RenderContext& ctx) {

@@ -12,6 +12,15 @@ namespace {
 constexpr size_t MaxFrames = size_t{48000} * 60 * 20;
 }  // namespace
 
+// SDL has no header-only WAV reader: the browser build decodes to learn the format.
+bool AudioClip::Probe(const std::string& path, int& channels, int& frequency, std::string* error) {
+    auto clip = Decode(path, "", error);
+    if (!clip) return false;
+    channels = clip->channels();
+    frequency = clip->frequency();
+    return true;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& path, const std::string& name, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
         if (error) *error = why;

@@ -109,6 +109,34 @@ TEST_F(AudioClipTest, LoadedOnceAndSharedByName) {
     EXPECT_NE(AudioClip::Load("tone"), a);
 }
 
+TEST_F(AudioClipTest, SamplesAreDecodedOnFirstUseOrByTheLoaderThread) {
+    TestSupport::WriteTone(dir.File("audio/early.wav"), 440, 0.2f);
+    TestSupport::WriteTone(dir.File("audio/late.wav"), 880, 0.3f);
+    TestSupport::WriteTone(dir.File("audio/used.wav"), 660, 0.1f);
+    AudioClipPtr early = AudioClip::Load("early");
+    AudioClipPtr used = AudioClip::Load("used");
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(used, nullptr);
+    // Loading read the header only.
+    EXPECT_FALSE(early->Decoded());
+    EXPECT_EQ(early->channels(), 1);
+    EXPECT_GT(early->frequency(), 0);
+    EXPECT_NEAR(used->length(), 0.1f, 1e-3f);  // first use decodes
+    EXPECT_TRUE(used->Decoded());
+
+    // The loader takes what was loaded before it started and what is loaded after.
+    AudioClip::DecodeInBackground();
+    AudioClipPtr late = AudioClip::Load("late");
+    ASSERT_NE(late, nullptr);
+    AudioClip::WaitForBackground();
+    EXPECT_TRUE(early->Decoded());
+    EXPECT_TRUE(late->Decoded());
+    EXPECT_NEAR(early->length(), 0.2f, 1e-3f);
+    EXPECT_NEAR(late->length(), 0.3f, 1e-3f);
+    EXPECT_TRUE(warnings.empty());
+    AudioClip::ClearCache();  // stops the loader
+}
+
 TEST_F(AudioClipTest, WavIsPreferredOverOgg) {
     TestSupport::WriteTone(dir.File("audio/both.wav"), 440, 0.25f);
     Write("audio/both.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050);

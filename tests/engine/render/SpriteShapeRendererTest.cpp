@@ -2,6 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/render/DrawRecording.h"
 #include "engine/render/SpriteShapeRenderer.h"
 #include "support/RenderFixture.h"
 
@@ -173,6 +177,140 @@ TEST_F(SpriteShapeTest, ReadsSplineAndStyleFromAFile) {
     Json back = ToJson(*r);
     EXPECT_EQ(back["sortingLayer"], "Background");
     EXPECT_EQ(back["spline"]["points"].size(), 2u);
+}
+
+// Still shapes are drawn once into pictures and copied after that; the copy must give the
+// pixels drawing the triangles gave, and follow the shape when it moves.
+class SpriteShapeCacheTest : public SpriteShapeTest {
+protected:
+    struct CachingOff {
+        CachingOff() { SpriteShapeRenderer::SetCaching(false); }
+        ~CachingOff() { SpriteShapeRenderer::SetCaching(true); }
+    };
+    std::vector<uint32_t> Frame() {
+        std::string file = dir.Path() + "/frame" + std::to_string(shots++) + ".png";
+        EXPECT_TRUE(renderer->SaveScreenshot(file));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        std::vector<uint32_t> pixels;
+        if (!s) return pixels;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            pixels.insert(pixels.end(), row, row + s->w);
+        }
+        SDL_FreeSurface(s);
+        return pixels;
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        if (a.size() != b.size()) return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+    SpriteShapeRenderer* Cliff() {
+        SpriteShapeRenderer* r = AddShape({{2.2f, -3.9f}, {2.4f, 3.1f}, {0.1f, 3.9f}, {-0.9f, 2.3f}, {-1.7f, 0.4f},
+                                           {-1.1f, -1.9f}, {-2.6f, -3.9f}},
+                                          false);
+        r->fillColor = {0.85f, 0.7f, 0.6f, 1};
+        r->fillTexture = WriteSplitPicture("rock", {120, 90, 80, 255}, {60, 50, 40, 255}, 20, 20);
+        r->fillPixelsPerUnit = 37;
+        r->edgeWidth = 0.05f;
+        return r;
+    }
+    int shots = 0;
+};
+
+TEST_F(SpriteShapeCacheTest, AStillShapeIsCopiedFromItsPictureWithTheSamePixels) {
+    NewScene();
+    AddCamera(5, {}, Color{0.2f, 0.4f, 0.6f, 1});
+    SpriteShapeRenderer* r = Cliff();
+    DrawFrame();
+    EXPECT_TRUE(r->DrawsFromCache());  // made before the frame that first shows it
+    auto copied = Frame();
+    CachingOff off;
+    DrawFrame();
+    EXPECT_FALSE(r->DrawsFromCache());
+    auto direct = Frame();
+    ASSERT_FALSE(direct.empty());
+    EXPECT_EQ(Differing(direct, copied), 0);
+}
+
+TEST_F(SpriteShapeCacheTest, TheCopyFollowsTheShapeAndTheCamera) {
+    NewScene();
+    Camera* cam = AddCamera(5, {}, Color{0.2f, 0.4f, 0.6f, 1});  // 96 px per unit
+    SpriteShapeRenderer* r = Cliff();
+    DrawFrame();
+    DrawFrame();
+    ASSERT_TRUE(r->DrawsFromCache());
+    // Moved by whole pixels: the copy lands exactly where the triangles would.
+    r->transform().SetPosition(Vec3{0.5f, 0.25f, 0});
+    cam->transform().SetPosition(Vec3{-0.125f, 1.0f, -10});
+    DrawFrame();
+    EXPECT_TRUE(r->DrawsFromCache());
+    auto copied = Frame();
+    CachingOff off;
+    DrawFrame();
+    EXPECT_FALSE(r->DrawsFromCache());
+    EXPECT_EQ(Differing(Frame(), copied), 0);
+}
+
+TEST_F(SpriteShapeCacheTest, ChangedLooksAndSeeThroughShapesAreDrawnDirectly) {
+    NewScene();
+    AddCamera(5, {}, Color{0.2f, 0.4f, 0.6f, 1});
+    SpriteShapeRenderer* r = Cliff();
+    DrawFrame();
+    DrawFrame();
+    ASSERT_TRUE(r->DrawsFromCache());
+    // A turned or recoloured shape is drawn again; after a change it waits until it stays still.
+    r->transform().localRotation = 10;
+    DrawFrame();
+    EXPECT_FALSE(r->DrawsFromCache());
+    auto turned = Frame();
+    for (int i = 0; i < 200 && !r->DrawsFromCache(); ++i) DrawFrame();
+    EXPECT_TRUE(r->DrawsFromCache());
+    EXPECT_EQ(Differing(turned, Frame()), 0);
+
+    // Water-like: a fill that lets the background through is never kept.
+    SpriteShapeRenderer* glass = AddShape({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, false);
+    glass->fillColor = {1, 1, 1, 0.5f};
+    for (int i = 0; i < 5; ++i) DrawFrame();
+    EXPECT_FALSE(glass->DrawsFromCache());
+    // So is a picture with see-through pixels.
+    SpriteShapeRenderer* lace = Cliff();
+    lace->fillTexture = WriteSplitPicture("lace", {255, 255, 255, 0}, {60, 50, 40, 255}, 20, 20);
+    for (int i = 0; i < 5; ++i) DrawFrame();
+    EXPECT_FALSE(lace->DrawsFromCache());
+}
+
+TEST_F(SpriteShapeCacheTest, OnlyThePiecesInViewAreCopied) {
+    NewScene();
+    Camera* cam = AddCamera();
+    // Forty units tall: about 3,800 px, fifteen pieces; the view is 960 px tall.
+    SpriteShapeRenderer* r = AddShape({{-2, 0}, {2, 0}, {2, 40}, {-2, 40}}, false);
+    DrawFrame();
+    DrawFrame();
+    ASSERT_TRUE(r->DrawsFromCache());
+    EXPECT_GE(r->CachedChunks(), 15u);
+    DrawRecording recording;
+    auto copies = [&] {
+        renderer->SetRecording(&recording);
+        DrawFrame();
+        renderer->SetRecording(nullptr);
+        int n = 0;
+        for (auto& op : recording.ops) n += op.kind == DrawRecording::Kind::Copy;
+        return n;
+    };
+    int low = copies();
+    EXPECT_GE(low, 2);
+    EXPECT_LE(low, 3);  // the bottom half of the view shows nothing of the shape
+    cam->transform().SetPosition(Vec3{0, 20, -10});
+    int middle = copies();
+    EXPECT_GE(middle, 4);
+    EXPECT_LE(middle, 6);
+    EXPECT_EQ(Pixel(270, 480), (Rgba8{0, 0, 255, 255}));
+    cam->transform().SetPosition(Vec3{0, 80, -10});
+    EXPECT_EQ(copies(), 0);
 }
 
 }  // namespace
