@@ -1,9 +1,11 @@
 #include "badminton/MatchBot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "badminton/BadmintonManager.h"
 #include "badminton/BallManager.h"
+#include "badminton/RacketHandler.h"
 #include "badminton/ShuttleFlight.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -90,6 +92,14 @@ void MatchBot::Fields(Engine::FieldVisitor& f) {
     f("netMargin", netMargin);
     f("quitDelay", quitDelay);
     f("startDelay", startDelay);
+    f("serveOffset", serveOffset);
+    f("racket", racket);
+    f("opponentHead", opponentHead);
+    f("aimHeights", aimHeights);
+    f("expectedHandSpeed", expectedHandSpeed);
+    f("floorY", floorY);
+    f("netTopY", netTopY);
+    f("aimHysteresis", aimHysteresis);
 }
 
 MatchBot::Style MatchBot::ParseStyle(const std::string& name) {
@@ -121,13 +131,67 @@ Engine::Vec2 MatchBot::FingerFor(Engine::Vec2 drag) const {
     return cam->WorldToScreenPoint(world + drag);
 }
 
-Engine::Vec2 MatchBot::Aim() const {
+float MatchBot::ReturnLanding(Engine::Vec2 at, Engine::Vec2 gravity, float step) const {
+    RacketHandler* r = racket.Get();
+    Engine::Rigidbody2D* body = shuttle.Get();
+    if (!r || !body || step <= 0) return 0;
+    // The push is one physics step of the force, the middle of the racket's range.
+    Engine::Vec2 force = (r->minForce + r->maxForce) * 0.5f + Engine::Vec2{expectedHandSpeed, 0};
+    float mass = body->mass() > 0 ? body->mass() : 1;
+    ShuttleState s = ShuttleState::Of(*body);
+    s.position = at;
+    s.velocity = force * (step / mass);
+    // Over the net first.
+    for (float t = 0; t < ShuttleFlight::MaxSeconds && s.position.x < 0; t += step) {
+        s = ShuttleFlight::After(s, step, gravity, step);
+        if (s.position.y < netTopY) return 0;
+    }
+    FlightReading down = ShuttleFlight::Descending(s, floorY, gravity, step);
+    return down.found ? down.point.x : 0;
+}
+
+bool MatchBot::BestMeeting(const ShuttleState& now, Engine::Vec2 gravity, float step, float& height,
+                           FlightReading& meet) {
+    float opponentX = opponentHead ? opponentHead->position().x : 0;
+    float bestScore = -1, chosenScore = -1;
+    float best = hitHeight;
+    FlightReading bestMeet, chosenMeet;
+    for (float h : aimHeights) {
+        FlightReading m = ShuttleFlight::Descending(now, h, gravity, step);
+        if (!m.found || m.point.x > -netMargin) continue;
+        float landing = ReturnLanding(m.point, gravity, step);
+        if (landing <= 0) continue;
+        float score = std::fabs(landing - opponentX);
+        if (score > bestScore) {
+            bestScore = score;
+            best = h;
+            bestMeet = m;
+        }
+        if (hasChosen && h == chosenHeight) {
+            chosenScore = score;
+            chosenMeet = m;
+        }
+    }
+    if (bestScore < 0) return false;
+    // Keep the height chosen unless another is clearly better: the racket should not dither.
+    if (chosenScore >= 0 && bestScore < chosenScore + aimHysteresis) {
+        height = chosenHeight;
+        meet = chosenMeet;
+        return true;
+    }
+    chosenHeight = height = best;
+    hasChosen = true;
+    meet = bestMeet;
+    return true;
+}
+
+Engine::Vec2 MatchBot::Aim() {
     Engine::Rigidbody2D* body = shuttle.Get();
     BadmintonManager* m = manager.Get();
     BallManager* ball = m ? m->ball.Get() : nullptr;
     if (!body || (ball && ball->IsParked())) {
         // A parked shuttle on our serve spot comes straight down: wait under it.
-        if (body && body->position().x < 0) return {body->position().x - 0.3f, hitHeight};
+        if (body && body->position().x < 0) return {body->position().x - serveOffset, hitHeight};
         return home;
     }
     Engine::Vec2 p = body->position();
@@ -141,11 +205,16 @@ Engine::Vec2 MatchBot::Aim() const {
     }
     Engine::Vec2 gravity = Engine::PhysicsWorld::Get().Gravity();
     float step = Engine::Time().PhysicsStep();
-    FlightReading meet = ShuttleFlight::Descending(ShuttleState::Of(*body), hitHeight, gravity, step);
+    float height = hitHeight;
+    FlightReading meet;
+    if (!BestMeeting(ShuttleState::Of(*body), gravity, step, height, meet)) {
+        hasChosen = false;
+        meet = ShuttleFlight::Descending(ShuttleState::Of(*body), hitHeight, gravity, step);
+    }
     // Already below the hitting height on our half: go down after it.
     if (!meet.found) return p.x < 0 && v.y < 0 ? Engine::Vec2{std::min(p.x, maxX), p.y} : home;
     if (meet.point.x > 0) return home;
-    Engine::Vec2 at{std::min(meet.point.x, maxX), hitHeight};
+    Engine::Vec2 at{std::min(meet.point.x, maxX), height};
     if (meet.seconds < swingLead) {
         // Swing: the head goes up through where the shuttle will be a moment later.
         ShuttleState soon = ShuttleFlight::After(ShuttleState::Of(*body), meet.seconds + 0.05f, gravity, step);

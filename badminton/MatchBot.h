@@ -8,7 +8,9 @@
 /// With "--autoplay" (and "--bot naive|perfect", naive by default) it plays one match and quits
 /// a few seconds after the result, exit code 0. Tests and benchmarks start it with Play.
 #include <string>
+#include <vector>
 
+#include "badminton/ShuttleFlight.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -19,6 +21,7 @@ class Rigidbody2D;
 namespace Vintrel {
 
 class BadmintonManager;
+class RacketHandler;
 
 class MatchBot : public Engine::Component {
 public:
@@ -47,6 +50,24 @@ public:
     float quitDelay = 4;
     /// Seconds between the match being ready and the press on Start.
     float startDelay = 1.5f;
+    /// How far to the left of a parked shuttle on our spot the racket head waits for the serve.
+    float serveOffset = 0.3f;
+
+    // The perfect bot's placement: of the heights it can meet the shuttle at, it takes the one
+    // whose return comes down farthest from the computer's racket head.
+    /// The player's racket: its force range predicts where a return goes.
+    Engine::Ref<RacketHandler> racket;
+    /// The computer's racket head.
+    Engine::Ref<Engine::Transform> opponentHead;
+    /// Heights at which the perfect bot may meet the shuttle.
+    std::vector<float> aimHeights{-5.6f, -4.9f, -4.2f};
+    /// The hand speed expected at the hit (it adds to the push along x).
+    float expectedHandSpeed = 3;
+    /// The court floor and the net's top (a return must clear it).
+    float floorY = -7;
+    float netTopY = -4.6f;
+    /// World units by which a new height must beat the one chosen to replace it.
+    float aimHysteresis = 0.5f;
 
     /// Starts playing (autoplay does this itself).
     void Play(Style style);
@@ -61,7 +82,12 @@ public:
 private:
     enum class Phase { Off, WaitStart, StartPressed, Press, Play, Done };
     /// Where the racket head should go now, world units.
-    Engine::Vec2 Aim() const;
+    Engine::Vec2 Aim();
+    /// The perfect bot's meeting with the shuttle: at the height whose return is hardest to reach.
+    bool BestMeeting(const ShuttleState& now, Engine::Vec2 gravity, float step, float& height, FlightReading& meet);
+    /// Where a return from `at` comes down on the other half (x), or a value <= 0 when it
+    /// would not clear the net.
+    float ReturnLanding(Engine::Vec2 at, Engine::Vec2 gravity, float step) const;
     Engine::Vec2 FingerFor(Engine::Vec2 drag) const;
 
     Style style = Style::Naive;
@@ -72,6 +98,8 @@ private:
     float waitedFor = 0;
     Engine::Vec2 lastHead{};
     bool hasLastHead = false;
+    float chosenHeight = 0;
+    bool hasChosen = false;
 };
 
 }  // namespace Vintrel

@@ -72,7 +72,8 @@ void RacketHandler::BatSignal_OnPlayerSensed(bool enter, Engine::GameObject* oth
     Engine::Trace::Write("hit", {{"racket", gameObject().transform().root()->gameObject().name},
                                  {"side", side},
                                  {"force", {lastHitForce.x, lastHitForce.y}},
-                                 {"handSpeed", handSpeed}});
+                                 {"handSpeed", handSpeed},
+                                 {"at", {body->position().x, body->position().y}}});
     if (AudioManager::instance) AudioManager::instance->Play("ballHit", 1, true);
 }
 

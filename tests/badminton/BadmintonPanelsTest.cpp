@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "support/BadmintonGame.h"
+#include "support/LayoutCheck.h"
 #include "ui/BackKeyClose.h"
 
 using Vintrel::Difficulty;
@@ -119,9 +120,26 @@ TEST_F(BadmintonPanelsTest, TheFeedbackFormFitsAndEscapeClosesIt) {
     Seconds(0.5);
     Engine::GameObject* form = ShownObject("Form");
     ASSERT_NE(form, nullptr);
-    EXPECT_GE(ExpectButtonsInside(*form), 2) << "Next and Close at least";
-    ASSERT_NE(ShownObject("NextBtn"), nullptr);
+    // Every page, the five-choice one included, at full size: readable text, nothing off screen.
+    auto expectPageFits = [&](const char* page) {
+        SCOPED_TRACE(page);
+        EXPECT_GE(ExpectButtonsInside(*form), 2) << "Next and Close at least";
+        ASSERT_NE(ShownObject("NextBtn"), nullptr);
+        ASSERT_NE(ShownObject("CloseBtn"), nullptr);
+        for (const std::string& problem : TestSupport::LayoutProblems(*form, {.minTextPixels = 14}))
+            ADD_FAILURE() << problem;
+    };
+    expectPageFits("first question");
     Screenshot("badminton-feedback");
+    ASSERT_TRUE(Click("OptionBtn1"));
+    ASSERT_TRUE(Click("NextBtn"));
+    Seconds(0.2);
+    EXPECT_NE(ShownObject("OptionBtn4"), nullptr) << "the second question's five choices";
+    expectPageFits("five choices");
+    ASSERT_TRUE(Click("NextBtn"));
+    Seconds(0.2);
+    EXPECT_NE(ShownObject("InputField"), nullptr);
+    expectPageFits("free text");
     ASSERT_NE(Vintrel::BackKeyClose::Top(), nullptr);
     EXPECT_EQ(Vintrel::BackKeyClose::Top()->gameObject().name, "Form") << "the form takes the key";
     PressBack();
