@@ -23,6 +23,8 @@ constexpr int WaterBubbleCount = 3;
 /// About one surface spring every 0.3 units of water.
 constexpr float WaterWaveSpacing = 0.3f;
 constexpr int GroundLayer = 9;
+/// A swinging hold's body, against the climber's 3.5.
+constexpr float SwingHoldMass = 0.3f;
 /// Trigger areas that only sense ("Ignore Raycast"): wind and rails.
 constexpr int WindLayer = 2;
 /// The ground picture's height at 192 pixels per unit: turf over a band of soil.
@@ -39,6 +41,8 @@ constexpr float CloudParallax = 0.5f;
 /// Bands from just above the lowest view, one every this many units of height.
 constexpr float CloudBandFirst = 7;
 constexpr float CloudBandSpacing = 7;
+
+std::string PathOf(const std::string& name) { return std::string("/") + RootName + "/" + name; }
 
 Json Point(Vec2 p) { return Json::array({p.x, p.y}); }
 Json Position(Vec2 p) { return Json::array({p.x, p.y, 0}); }
@@ -85,6 +89,19 @@ Json HoldEntry(const HoldSpec& h) {
         e["template"] = "templates/levels/Hold.json";
         if (h.trigger) comps.push_back(TriggerComponent(*h.trigger, false));
     }
+    if (h.vine > 0) {
+        // A pendulum on a rod to the point above it: light, so the climber's weight drives it.
+        comps.push_back({{"type", "Rigidbody2D"},
+                         {"override", true},
+                         {"bodyType", "Dynamic"},
+                         {"useAutoMass", false},
+                         {"mass", SwingHoldMass},
+                         {"linearDrag", 0.1},
+                         {"angularDrag", 0.5}});
+        comps.push_back({{"type", "HingeJoint2D"},
+                         {"anchor", Point({0, h.vine})},
+                         {"autoConfigureConnectedAnchor", true}});
+    }
     if (h.kind != "slippery") {
         comps.push_back({{"type", "CircleCollider2D"}, {"override", true}, {"radius", h.radius}});
         comps.push_back(
@@ -92,6 +109,27 @@ Json HoldEntry(const HoldSpec& h) {
     }
     e["components"] = std::move(comps);
     return e;
+}
+
+/// The vine a swinging hold hangs on: a line from its pivot to the hold, redrawn each step.
+/// Both ends are children of the level's root, which sits at the origin, so their local
+/// positions are world positions.
+Json VineEntries(const HoldSpec& h) {
+    std::string pivot = "Pivot_" + h.id;
+    Vec2 top = h.position + Vec2{0, h.vine};
+    Json pts = Json::array({Json{{"position", Point(top)}}, Json{{"position", Point(h.position)}}});
+    Json vine{{"name", "Vine_" + h.id},
+              {"components",
+               Json::array({Json{{"type", "SpriteShapeRenderer"},
+                                 {"sortingLayer", "Scenery"},
+                                 {"sortingOrder", 3},
+                                 {"edgeColor", "#7FA650"},
+                                 {"edgeWidth", 0.06},
+                                 {"spline", {{"isOpenEnded", true}, {"points", pts}}}},
+                            Json{{"type", "PointsToSpline"},
+                                 {"points", Json::array({PathOf(pivot), PathOf(HoldName(h.id))})},
+                                 {"spriteShapeController", PathOf("Vine_" + h.id)}}})}};
+    return Json::array({Json{{"name", pivot}, {"position", Position(top)}}, vine});
 }
 
 Json GroundEntry(const AreaSpec& g, int k) {
@@ -194,8 +232,6 @@ Json TriggerAreaEntry(const TriggerAreaSpec& t, int k) {
                            {"OnEnterEvent", Json::array({Json{{"target", std::string("/") + RootName + "/" + name},
                                                               {"action", "Trigger.ActivateTrigger"}}})}}})}};
 }
-
-std::string PathOf(const std::string& name) { return std::string("/") + RootName + "/" + name; }
 
 /// Waypoint objects under `parent` (named "Point_k"), and the references to them.
 Json Waypoints(const std::vector<Vec2>& points, const std::string& parentPath, Json& refs) {
@@ -502,6 +538,9 @@ Json Describe(const LevelFile& level) {
         children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.water.size(); ++k) children.push_back(WaterEntry(level.water[k], static_cast<int>(k)));
     for (const HoldSpec& h : level.holds) children.push_back(HoldEntry(h));
+    for (const HoldSpec& h : level.holds)
+        if (h.vine > 0)
+            for (Json& e : VineEntries(h)) children.push_back(std::move(e));
     for (size_t k = 0; k < level.stars.size(); ++k) children.push_back(StarEntry(level.stars[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.triggers.size(); ++k)
         children.push_back(TriggerAreaEntry(level.triggers[k], static_cast<int>(k)));

@@ -25,7 +25,8 @@ std::optional<std::string> OutOfReach(const LevelFile& l) {
     };
     if (!Sane(l.cameraMin) || !Sane(l.cameraMax)) return "the camera bounds";
     for (const HoldSpec& h : l.holds)
-        if (!Sane(h.position) || !Sane(h.radius) || !Sane(h.length) || !Sane(h.rotation) || !Sane(h.frictionLimit))
+        if (!Sane(h.position) || !Sane(h.radius) || !Sane(h.length) || !Sane(h.rotation) || !Sane(h.frictionLimit) ||
+            !Sane(h.vine))
             return Where(h);
     for (const auto* list : {&l.ground, &l.water})
         for (const AreaSpec& a : *list)
@@ -67,6 +68,7 @@ void HoldSpec::Fields(Engine::FieldVisitor& f) {
     f("length", length);
     f("rotation", rotation);
     f("frictionLimit", frictionLimit);
+    f("vine", vine);
     f("trigger", trigger);
 }
 
@@ -197,6 +199,9 @@ std::vector<std::string> LevelFile::Problems() const {
         if (h.kind != "plain" && h.kind != "slippery" && h.kind != "trigger")
             out.push_back(Where(h) + " has an unknown kind \"" + h.kind + "\"");
         if (h.kind == "trigger" && !h.trigger) out.push_back(Where(h) + " is a trigger hold without a trigger");
+        if (h.vine < 0) out.push_back(Where(h) + " has a vine shorter than 0");
+        if (h.vine > 0 && (h.kind != "plain" || (h.trigger && h.trigger->type == "end")))
+            out.push_back(Where(h) + " swings on a vine but is not a plain hold");
         if (h.trigger && !IsTriggerType(h.trigger->type))
             out.push_back(Where(h) + " has an unknown trigger type \"" + h.trigger->type + "\"");
         if (h.trigger && h.trigger->type == "end") ++ends;

@@ -36,6 +36,9 @@ struct HoldSpec {
     float rotation = 0;
     /// Slippery holds: how hard the hand is held while it slides.
     float frictionLimit = 14;
+    /// Plain holds: above 0, the hold hangs on a vine this long from the point straight above
+    /// it and swings (a pendulum the climber's weight sets going); 0 keeps it fixed.
+    float vine = 0;
     /// A plain or slippery hold may carry a trigger (the end hold does); a trigger hold must.
     std::optional<TriggerSpec> trigger;
     void Fields(Engine::FieldVisitor& f);

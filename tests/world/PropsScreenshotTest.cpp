@@ -1,6 +1,8 @@
-// A picture of a dusk level with its moving parts, drawn headless on the software renderer:
-// lanterns swaying on vines, a rail's cable across the face and, higher up, the kite with its
-// tail. Set CRAGLINE_SCREENSHOTS=DIR to keep them; each test checks a few telling pixels.
+// Pictures of a level's moving parts, drawn headless on the software renderer: lanterns swaying
+// on vines, a rail's cable across the face and, higher up, the kite with its tail; a gust, a
+// loose slab below a bell and a raft over a pool. Two small levels of their own hold them, so
+// the shipped levels can change freely. Set CRAGLINE_SCREENSHOTS=DIR to keep the pictures; each
+// test checks a few telling pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,15 +22,44 @@ using namespace Vintrel;
 
 namespace {
 
+const char* LanternLevel = R"({
+  "levelIndex": 7, "numberOfGrip": 4, "previousScene": {"sceneName": "Title"},
+  "cameraMin": [-2.8125, -5.4], "cameraMax": [2.8125, 18.9], "start": "a",
+  "ground": [ {"position": [0, -4.9], "size": [5.8, 1.2]} ],
+  "holds": [ {"id": "a", "position": [-0.66, -1.2]}, {"id": "b", "position": [1.07, 0.8]},
+             {"id": "top", "position": [-0.49, 15.3], "trigger": {"type": "end"}} ],
+  "ornaments": [ {"position": [-2.05, 5.7], "length": 1.1, "sway": 0.16, "speed": 1.6, "hang": "lantern"},
+                 {"position": [2.05, 8.3], "length": 1.4, "sway": 0.2, "speed": 1.3, "hang": "lantern"},
+                 {"position": [-2.0, 12.9], "length": 0.9, "sway": 0.14, "speed": 1.9, "hang": "lantern"} ],
+  "trails": [ {"points": [[-1.6, 17.0], [0.4, 17.8], [1.7, 16.6], [0.2, 16.2]], "moveSpeed": 0.6,
+               "numberOfPoints": 12, "targetDistance": 0.12} ],
+  "rails": [ {"anchors": [[-2.25, 3.7], [0.1, 4.05], [2.25, 3.55]]} ]
+})";
+
+const char* PoolLevel = R"({
+  "levelIndex": 12, "numberOfGrip": 2, "previousScene": {"sceneName": "Title"},
+  "cameraMin": [-2.8125, -6.2], "cameraMax": [2.8125, 16.4], "start": "a",
+  "ground": [ {"position": [-2.3, -4.9], "size": [1.4, 1.2]},
+              {"position": [0.7, -5.9], "size": [4.6, 0.4], "strands": true} ],
+  "water": [ {"position": [0.7, -5.0], "size": [4.6, 1.4]} ],
+  "holds": [ {"id": "a", "position": [-1.95, -1.2]}, {"id": "b", "position": [0.1, -0.6]},
+             {"id": "top", "position": [-1.0, 12.8], "trigger": {"type": "end"}} ],
+  "platforms": [ {"id": "raft", "points": [[-1.6, -3.7], [1.9, -3.7]], "size": [1.1, 0.28], "moveSpeed": 0.5} ],
+  "breakables": [ {"position": [-1.95, -4.1], "size": [0.8, 0.42], "rotation": -6, "breakForceThreshold": 3} ],
+  "ornaments": [ {"position": [2.1, 2.6], "length": 1.0, "sway": 0.15, "speed": 2.1, "hang": "bell"} ],
+  "wind": [ {"position": [0, 10.2], "size": [5.6, 5.0], "angle": 0, "maxForce": 1.5, "minWait": 1, "maxWait": 2,
+             "seed": 11} ]
+})";
+
 class PropsScreenshotTest : public TestSupport::RenderFixture {
 protected:
-    /// Builds a shipped level and looks at it from `cameraY`.
-    void Open(float cameraY, int levelIndex = 7) {
+    /// Builds one of the levels above and looks at it from `cameraY`.
+    void Open(float cameraY, const char* text = LanternLevel) {
         camera = AddCamera(5, {0, cameraY});
-        std::string error;
-        auto level = LoadLevelFile(LevelFilePath(levelIndex), &error);
-        ASSERT_TRUE(level) << error;
-        built = LevelBuilder::Build(*level, *Engine::Scenes().GetActiveScene());
+        LevelFile level;
+        Engine::FromJsonInPlace(Engine::Json::parse(text), level);
+        ASSERT_TRUE(level.Problems().empty()) << level.Problems().front();
+        built = LevelBuilder::Build(level, *Engine::Scenes().GetActiveScene());
         ASSERT_NE(built.root, nullptr);
         this->cameraY = cameraY;
     }
@@ -102,7 +133,7 @@ TEST_F(PropsScreenshotTest, TheKiteFliesAboveTheSummitWithItsTailBehind) {
 }
 
 TEST_F(PropsScreenshotTest, AGustDrawsStreaksAcrossTheWindyBand) {
-    Open(10.2f, 11);
+    Open(10.2f, PoolLevel);
     auto* forces = Find("Wind_0")->GetComponent<RandomForces>();
     ASSERT_NE(forces, nullptr);
     auto* effector = Find("Wind_0")->GetComponent<Engine::AreaEffector2D>();
@@ -121,7 +152,7 @@ TEST_F(PropsScreenshotTest, AGustDrawsStreaksAcrossTheWindyBand) {
 }
 
 TEST_F(PropsScreenshotTest, ALooseSlabLiesOnTheGroundBelowABell) {
-    Open(-0.4f, 12);
+    Open(-0.4f, PoolLevel);
     StepSeconds(0.5);
     DrawFrame();
     Screenshot("level-props-slab");
@@ -137,7 +168,7 @@ TEST_F(PropsScreenshotTest, ALooseSlabLiesOnTheGroundBelowABell) {
 }
 
 TEST_F(PropsScreenshotTest, ARaftRidesToAndFroOverThePool) {
-    Open(-0.4f, 10);
+    Open(-0.4f, PoolLevel);
     Engine::GameObject* raft = Find(LevelBuilder::PlatformName("raft"));
     ASSERT_NE(raft, nullptr);
     float startX = raft->transform().position().x;

@@ -152,7 +152,7 @@ TEST_P(GroundReachTest, AClimberThatFallsOnAnyStretchOfGroundGetsBackOnTheWall) 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, GroundReachTest, ::testing::ValuesIn(TestSupport::ShippedLevelIndices()));
 
 TEST_F(ClimbFeelTest, FallingIntoDeepWaterEndsTheAttemptInsteadOfStrandingThePlayer) {
-    ASSERT_TRUE(session.Open(6));
+    ASSERT_TRUE(session.Open(11));
     RunFor(1.0);
     DropClimber({0.3f, -1.9f});
     RunFor(0.5);
@@ -166,7 +166,7 @@ TEST_F(ClimbFeelTest, FallingIntoDeepWaterEndsTheAttemptInsteadOfStrandingThePla
 }
 
 TEST_F(ClimbFeelTest, StandingOnOrdinaryGroundNeverEndsTheAttempt) {
-    ASSERT_TRUE(session.Open(6));
+    ASSERT_TRUE(session.Open(11));
     RunFor(1.0);
     DropClimber({-3.3f, -2.2f});  // its body over the ledge beside the pool
     RunFor(6.0);

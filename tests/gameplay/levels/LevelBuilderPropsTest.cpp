@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
@@ -19,6 +20,7 @@
 #include "world/FollowPoints.h"
 #include "world/LineRenderFollow.h"
 #include "world/NodeAttach.h"
+#include "world/PointsToSpline.h"
 #include "world/Rail2D.h"
 #include "world/RandomForces.h"
 #include "world/SpriteFracturer.h"
@@ -34,7 +36,8 @@ namespace {
 const char* PropsLevel = R"({
   "levelIndex": 9, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
   "cameraMin": [-2.8, -5], "cameraMax": [2.8, 12], "start": "a",
-  "holds": [ {"id": "a", "position": [0, -1]}, {"id": "top", "position": [0, 8], "trigger": {"type": "end"}} ],
+  "holds": [ {"id": "a", "position": [0, -1]}, {"id": "swing", "position": [1, 3], "vine": 1.5},
+             {"id": "top", "position": [0, 8], "trigger": {"type": "end"}} ],
   "platforms": [ {"id": "lift", "points": [[-1, 2], [1, 2], [1, 4]], "size": [1.2, 0.3], "moveSpeed": 0.8, "looping": false} ],
   "wind": [ {"position": [0, 3], "size": [5, 2], "angle": 180, "maxForce": 2, "seed": 17, "layers": ["Broken"]} ],
   "breakables": [ {"position": [2, 1], "size": [0.8, 0.4], "rotation": 10, "breakForceThreshold": 4, "columns": 3, "rows": 1} ],
@@ -84,6 +87,35 @@ TEST_F(LevelBuilderPropsTest, APlatformIsAMovingHoldDrivenAlongItsWaypoints) {
     EXPECT_EQ(platform->transform().position(), Vec3(-1, 2, 0)) << "starts on its first waypoint";
     StepSeconds(1.0);
     EXPECT_GT(platform->transform().position().x, -0.4f);
+}
+
+TEST_F(LevelBuilderPropsTest, AHoldOnAVineHangsStillThenSwingsRoundItsPivotWithItsVineFollowing) {
+    GameObject* hold = Find(LevelBuilder::HoldName("swing"));
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->layer(), 6) << "the hand grabs it like any hold";
+    auto* rb = hold->GetComponent<Rigidbody2D>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Dynamic);
+    ASSERT_NE(hold->GetComponent<HingeJoint2D>(), nullptr);
+    EXPECT_EQ(Find(LevelBuilder::HoldName("a"))->GetComponent<Rigidbody2D>()->bodyType(), RigidbodyType2D::Static)
+        << "holds without a vine stay fixed";
+    StepSeconds(1.0);
+    EXPECT_NEAR(hold->transform().position().x, 1, 1e-3f) << "left alone it hangs where the file puts it";
+    EXPECT_NEAR(hold->transform().position().y, 3, 1e-3f);
+    rb->SetVelocity({2, 0});
+    StepSeconds(0.3);
+    Vec2 p = hold->transform().position().xy(), pivot{1, 4.5f};
+    EXPECT_GT(p.x, 1.2f) << "a push swings it";
+    EXPECT_GT(p.y, 3.02f) << "round its pivot, rising as it goes out";
+    EXPECT_NEAR(Vec2::Distance(p, pivot), 1.5f, 0.02f) << "the vine keeps its length";
+    GameObject* vine = Find("Vine_swing");
+    ASSERT_NE(vine, nullptr);
+    ASSERT_NE(vine->GetComponent<PointsToSpline>(), nullptr);
+    auto* line = vine->GetComponent<SpriteShapeRenderer>();
+    ASSERT_EQ(line->spline.GetPointCount(), 2);
+    EXPECT_TRUE(line->spline.isOpenEnded);
+    EXPECT_NEAR(Vec2::Distance(line->spline.GetPosition(0), pivot), 0, 1e-3f) << "from the pivot";
+    EXPECT_NEAR(Vec2::Distance(line->spline.GetPosition(1), p), 0, 0.05f) << "to the hold";
 }
 
 TEST_F(LevelBuilderPropsTest, WindIsASeededGustyAreaPushingTheNamedLayers) {

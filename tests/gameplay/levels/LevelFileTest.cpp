@@ -71,6 +71,16 @@ TEST_F(LevelFileTest, EachBrokenRuleIsNamed) {
                                             {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
          "without a trigger"},
         {"bad trigger type", R"({"triggers": [{"position": [0, 1], "trigger": {"type": "boost"}}]})", "unknown type"},
+        {"negative vine", R"({"holds": [{"id": "a", "position": [0, -1], "vine": -1},
+                                        {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "vine shorter than 0"},
+        {"swinging end", R"({"holds": [{"id": "a", "position": [0, -1]},
+                                        {"id": "top", "position": [0, 4], "vine": 1, "trigger": {"type": "end"}}]})",
+         "not a plain hold"},
+        {"swinging ice", R"({"holds": [{"id": "a", "position": [0, -1]},
+                                      {"id": "i", "kind": "slippery", "position": [1, 1], "vine": 1},
+                                      {"id": "top", "position": [0, 4], "trigger": {"type": "end"}}]})",
+         "not a plain hold"},
     };
     for (const Case& c : cases) {
         Json j = ValidLevel();
