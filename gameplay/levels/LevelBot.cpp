@@ -99,6 +99,8 @@ private:
     std::map<std::string, int> hopsToEnd;
     std::map<const Engine::Collider2D*, std::string> holdIds;
     std::string endHold;
+    /// Ids of the platforms on the route.
+    std::set<std::string> moving;
     /// Why the last attempt failed.
     std::string failure;
 };
@@ -117,6 +119,13 @@ void Search::Plan() {
         grabbable.push_back(h.id);
         if (h.trigger && h.trigger->type == "end") endHold = h.id;
     }
+    // Platforms on the route are planned from where they start and aimed at where they are.
+    for (const PlatformSpec& p : level.platforms)
+        if (std::vector<Vec2> path = level.PlatformPath(p); p.route && !path.empty()) {
+            holdAt[p.id] = path.front();
+            grabbable.push_back(p.id);
+            moving.insert(p.id);
+        }
     // Hops to the end hold over neighbours: the search tries holds that lead there first.
     std::deque<std::string> queue;
     if (!endHold.empty()) {
@@ -172,6 +181,17 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
     };
     const Variant& v = Variants[t.variant];
     Vec2 target = holdAt.at(t.target) + Vec2{0, v.aimUp};
+    const Engine::Collider2D* rides = nullptr;
+    if (moving.count(t.target))
+        if (LevelContent* c = session.Content())
+            if (auto it = c->Built().holds.find(t.target); it != c->Built().holds.end()) rides = it->second;
+    auto follow = [&] {
+        if (!rides) return;
+        Vec2 lo, hi;
+        rides->Bounds(lo, hi);
+        target = (lo + hi) * 0.5f + Vec2{0, v.aimUp};
+    };
+    follow();
     // On ice, take it high: the hand slides down from wherever it lands.
     if (const HoldSpec* spec = level.FindHold(t.target); spec && spec->kind == "slippery") {
         float up = std::max(0.0f, spec->length * 0.5f - 0.25f);
@@ -195,6 +215,7 @@ Outcome Search::Attempt(const Try& t, std::string* grabbed) {
     Vec2 last = press;
     double swingStart = session.LevelTime();
     while (session.LevelTime() < swingStart + MaxSwingSeconds + v.pumpSeconds) {
+        follow();
         Vec2 hand = FreeHand();
         bool pumping = session.LevelTime() < swingStart + v.pumpSeconds;
         if (!pumping && (hand - target).Length() < v.releaseWithin) break;

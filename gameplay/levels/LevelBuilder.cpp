@@ -245,14 +245,14 @@ Json Waypoints(const std::vector<Vec2>& points, const std::string& parentPath, J
     return children;
 }
 
-Json PlatformEntry(const PlatformSpec& p) {
+Json PlatformEntry(const PlatformSpec& p, const std::vector<Vec2>& waypoints) {
     std::string path = PathOf(PlatformPathName(p.id));
     Json refs;
-    Json points = Waypoints(p.points, path, refs);
+    Json points = Waypoints(waypoints, path, refs);
     Json platform{
         {"name", PlatformName(p.id)},
         {"layer", HoldLayer},
-        {"position", Position(p.points.empty() ? Vec2{} : p.points.front())},
+        {"position", Position(waypoints.empty() ? Vec2{} : waypoints.front())},
         {"components", Json::array({Json{{"type", "Rigidbody2D"}, {"bodyType", "Kinematic"}},
                                     Json{{"type", "BoxCollider2D"}, {"size", Point(p.size)}, {"friction", 0.8}},
                                     Json{{"type", "SpriteRenderer"},
@@ -545,7 +545,7 @@ Json Describe(const LevelFile& level) {
     for (size_t k = 0; k < level.triggers.size(); ++k)
         children.push_back(TriggerAreaEntry(level.triggers[k], static_cast<int>(k)));
     for (const PlatformSpec& p : level.platforms)
-        for (Json& e : PlatformEntry(p)) children.push_back(std::move(e));
+        for (Json& e : PlatformEntry(p, level.PlatformPath(p))) children.push_back(std::move(e));
     for (size_t k = 0; k < level.wind.size(); ++k) children.push_back(WindEntry(level.wind[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.breakables.size(); ++k)
         children.push_back(BreakableEntry(level.breakables[k], static_cast<int>(k)));
@@ -574,6 +574,12 @@ BuiltLevel Build(const LevelFile& level, Engine::Scene& scene) {
         Engine::Transform* t = built.root->transform().Find(HoldName(h.id));
         Engine::Collider2D* c = t ? t->gameObject().GetComponent<Engine::Collider2D>() : nullptr;
         if (c) built.holds[h.id] = c;
+    }
+    for (const PlatformSpec& p : level.platforms) {
+        if (!p.route) continue;
+        Engine::Transform* t = built.root->transform().Find(PlatformName(p.id));
+        Engine::Collider2D* c = t ? t->gameObject().GetComponent<Engine::Collider2D>() : nullptr;
+        if (c) built.holds[p.id] = c;
     }
     auto it = built.holds.find(level.start);
     built.startHold = it != built.holds.end() ? it->second : nullptr;

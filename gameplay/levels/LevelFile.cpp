@@ -91,6 +91,8 @@ void PlatformSpec::Fields(Engine::FieldVisitor& f) {
     f("moveSpeed", moveSpeed);
     f("looping", looping);
     f("stoppingDistance", stoppingDistance);
+    f("route", route);
+    f("rail", rail);
 }
 
 void WindSpec::Fields(Engine::FieldVisitor& f) {
@@ -222,8 +224,12 @@ std::vector<std::string> LevelFile::Problems() const {
             out.push_back("a platform has no id");
         else if (!platformIds.insert(p.id).second)
             out.push_back("two platforms are called \"" + p.id + "\"");
-        if (p.points.empty()) out.push_back(where + " has no waypoints");
+        if (p.rail >= static_cast<int>(rails.size()))
+            out.push_back(where + " rides a rail the level does not have");
+        else if (p.rail < 0 && p.points.empty())
+            out.push_back(where + " has no waypoints");
         if (p.moveSpeed <= 0) out.push_back(where + " needs a moveSpeed above 0");
+        if (p.route && FindHold(p.id)) out.push_back(where + " on the route shares its id with a hold");
     }
     for (const WindSpec& w : wind) {
         if (w.maxForce < 0) out.push_back("a wind area has a negative maxForce");
@@ -251,6 +257,14 @@ std::vector<std::string> LevelFile::Problems() const {
     else if (first->kind == "trigger")
         out.push_back("the start hold cannot be a trigger hold");
     return out;
+}
+
+std::vector<Engine::Vec2> LevelFile::PlatformPath(const PlatformSpec& p) const {
+    if (p.rail < 0 || p.rail >= static_cast<int>(rails.size())) return p.points;
+    std::vector<Engine::Vec2> path = rails[static_cast<size_t>(p.rail)].anchors;
+    // Back along the cable: the inner anchors again in reverse, then it loops to the first.
+    for (size_t k = path.size() - 1; k-- > 1;) path.push_back(path[k]);
+    return path;
 }
 
 std::string LevelFilePath(int levelIndex) {

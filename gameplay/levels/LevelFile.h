@@ -74,6 +74,11 @@ struct PlatformSpec {
     /// Starts again at the first waypoint after the last; otherwise stops there.
     bool looping = true;
     float stoppingDistance = 0.1f;
+    /// A hold on the climb: the level bot and the naive player go for it like any hold, at
+    /// wherever it has moved to (it is one of the built level's holds, under its id).
+    bool route = false;
+    /// Rides rail `rail` (its index in the level's rails) instead: through its anchors and back.
+    int rail = -1;
     void Fields(Engine::FieldVisitor& f);
 };
 
@@ -180,6 +185,8 @@ struct LevelFile {
     void Fields(Engine::FieldVisitor& f);
 
     const HoldSpec* FindHold(const std::string& id) const;
+    /// A platform's waypoints: its own, or its rail's anchors there and back.
+    std::vector<Engine::Vec2> PlatformPath(const PlatformSpec& p) const;
     /// Where the end trigger sits (a hold's or an area's centre), if there is one.
     std::optional<Engine::Vec2> EndPosition() const;
     /// Everything wrong with the file, one line each; empty when it can be built.

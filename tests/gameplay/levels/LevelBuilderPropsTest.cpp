@@ -38,7 +38,9 @@ const char* PropsLevel = R"({
   "cameraMin": [-2.8, -5], "cameraMax": [2.8, 12], "start": "a",
   "holds": [ {"id": "a", "position": [0, -1]}, {"id": "swing", "position": [1, 3], "vine": 1.5},
              {"id": "top", "position": [0, 8], "trigger": {"type": "end"}} ],
-  "platforms": [ {"id": "lift", "points": [[-1, 2], [1, 2], [1, 4]], "size": [1.2, 0.3], "moveSpeed": 0.8, "looping": false} ],
+  "platforms": [ {"id": "lift", "points": [[-1, 2], [1, 2], [1, 4]], "size": [1.2, 0.3], "moveSpeed": 0.8, "looping": false},
+                 {"id": "ferry", "points": [[0, 6], [1, 6]], "route": true},
+                 {"id": "car", "rail": 0, "moveSpeed": 0.5} ],
   "wind": [ {"position": [0, 3], "size": [5, 2], "angle": 180, "maxForce": 2, "seed": 17, "layers": ["Broken"]} ],
   "breakables": [ {"position": [2, 1], "size": [0.8, 0.4], "rotation": 10, "breakForceThreshold": 4, "columns": 3, "rows": 1} ],
   "ornaments": [ {"position": [-2, 6], "length": 1.5, "sway": 0.3, "speed": 1.5, "hang": "bell"} ],
@@ -116,6 +118,32 @@ TEST_F(LevelBuilderPropsTest, AHoldOnAVineHangsStillThenSwingsRoundItsPivotWithI
     EXPECT_TRUE(line->spline.isOpenEnded);
     EXPECT_NEAR(Vec2::Distance(line->spline.GetPosition(0), pivot), 0, 1e-3f) << "from the pivot";
     EXPECT_NEAR(Vec2::Distance(line->spline.GetPosition(1), p), 0, 0.05f) << "to the hold";
+}
+
+TEST_F(LevelBuilderPropsTest, OnlyAPlatformOnTheRouteCountsAmongTheHoldsTheBotsClimb) {
+    GameObject* ferry = Find(LevelBuilder::PlatformName("ferry"));
+    ASSERT_NE(ferry, nullptr);
+    ASSERT_EQ(built.holds.count("ferry"), 1u);
+    EXPECT_EQ(&built.holds.at("ferry")->gameObject(), ferry);
+    EXPECT_EQ(built.holds.count("lift"), 0u) << "a platform off the route is left to the player";
+    // The bots aim at where it is, not where it started.
+    StepSeconds(0.5);
+    Vec2 lo, hi;
+    built.holds.at("ferry")->Bounds(lo, hi);
+    EXPECT_GT((lo.x + hi.x) * 0.5f, 0.3f);
+}
+
+TEST_F(LevelBuilderPropsTest, APlatformOnARailRidesItsAnchorsThereAndBack) {
+    GameObject* car = Find(LevelBuilder::PlatformName("car"));
+    ASSERT_NE(car, nullptr);
+    auto* follow = car->GetComponent<FollowPoints>();
+    ASSERT_NE(follow, nullptr);
+    ASSERT_EQ(follow->pointsToFollow.size(), 4u) << "three anchors, then the middle one on the way back";
+    EXPECT_EQ(follow->pointsToFollow[0].Get()->position(), Vec3(-2, 5, 0));
+    EXPECT_EQ(follow->pointsToFollow[2].Get()->position(), Vec3(2, 5, 0));
+    EXPECT_EQ(follow->pointsToFollow[3].Get()->position(), Vec3(0, 5.5f, 0));
+    EXPECT_TRUE(follow->isLooping);
+    EXPECT_EQ(car->transform().position(), Vec3(-2, 5, 0));
 }
 
 TEST_F(LevelBuilderPropsTest, WindIsASeededGustyAreaPushingTheNamedLayers) {
@@ -227,6 +255,9 @@ TEST(LevelFilePropsTest, MistakesInTheMovingPartsAreReported) {
          "two platforms are called \"p\""},
         {R"("platforms": [{"id": "p", "points": [[0, 0]], "moveSpeed": 0}])",
          "platform \"p\" needs a moveSpeed above 0"},
+        {R"("platforms": [{"id": "p", "rail": 0}])", "platform \"p\" rides a rail the level does not have"},
+        {R"("platforms": [{"id": "b", "points": [[0, 1]], "route": true}])",
+         "platform \"b\" on the route shares its id with a hold"},
         {R"("wind": [{"layers": ["Clouds"]}])", "a wind area names an unknown layer \"Clouds\""},
         {R"("wind": [{"minWait": 2, "maxWait": 1}])", "a wind area needs 0 < minWait <= maxWait"},
         {R"("breakables": [{"columns": 0}])", "a breakable needs at least one column and row"},
