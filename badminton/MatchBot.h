@@ -60,7 +60,7 @@ public:
     /// The computer's racket head.
     Engine::Ref<Engine::Transform> opponentHead;
     /// Heights at which the perfect bot may meet the shuttle.
-    std::vector<float> aimHeights{-5.6f, -4.9f, -4.2f};
+    std::vector<float> aimHeights{-5.2f, -4.9f, -4.6f};
     /// The hand speed expected at the hit (it adds to the push along x).
     float expectedHandSpeed = 3;
     /// The court floor and the net's top (a return must clear it).

@@ -16,7 +16,10 @@ class FeedbackFormLayoutTest : public TestSupport::EngineTest {};
 TEST_F(FeedbackFormLayoutTest, TheCardSwitchesPlacesWithTheWindowAndRefits) {
     Engine::Screen::SetSize(540, 960);
     TestSupport::UIBuilder ui(NewScene());
-    Engine::GameObject* form = ui.Element("Form", {0, 0}, {1080, 1920});
+    Engine::GameObject* form = ui.Element("Form", {0, 0}, {0, 0});
+    auto* formRect = form->GetComponent<Engine::RectTransform>();
+    formRect->anchorMin = {0, 0};
+    formRect->anchorMax = {1, 1};
     Engine::GameObject* card = ui.Element("Card", {0, 0}, {940, 1520}, form);
     Engine::GameObject* next = ui.Element("NextBtn", {0, -600}, {560, 140}, card);
     auto* fit = card->AddComponent<Vintrel::FitInScreen>();
