@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <fstream>
+
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -36,6 +38,26 @@ TEST(StartupReportTest, WithoutTheOptionNoTimeIsPrinted) {
     ASSERT_EQ(TestSupport::RunGame("--headless --seconds 0.5 --data-dir " + dir.File("d"), &out), 0);
     std::string last = LastLine(out);
     EXPECT_TRUE(last.empty() || last.find_first_not_of("0123456789.") != std::string::npos) << last;
+}
+
+TEST(FrameTimesTest, EachFrameWritesItsWorkingTimeToTheTrace) {
+    TestSupport::TempDir dir;
+    std::string out;
+    std::string trace = dir.File("trace.jsonl");
+    ASSERT_EQ(TestSupport::RunGame("--headless --seconds 0.5 --frame-times --trace " + trace + " --data-dir " +
+                                       dir.File("d"),
+                                   &out),
+              0)
+        << out;
+    std::ifstream in(trace);
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line))
+        if (line.find("\"type\":\"frame\"") != std::string::npos) {
+            ++frames;
+            EXPECT_NE(line.find("\"ms\":"), std::string::npos) << line;
+        }
+    EXPECT_EQ(frames, 60);  // half a second at 1/120 s a frame
 }
 
 }  // namespace

@@ -104,6 +104,26 @@ TEST_F(RendererTest, DisabledAndInactiveRenderersDrawNothing) {
     EXPECT_EQ(Pixel(270, 480), red);
 }
 
+TEST_F(RendererTest, PicturesOfNewRenderersAreLoadedBeforeTheyAreShownAndOnlyOnce) {
+    NewScene();
+    AddCamera();
+    std::string r = WriteSolidPicture("red", red);
+    std::string b = WriteSolidPicture("blue", blue);
+    SpriteRenderer* hidden = AddSprite("Later", r, {0, 0});
+    hidden->gameObject().SetActive(false);  // a panel that shows up later in the level
+    DrawFrame();
+    EXPECT_EQ(renderer->Textures().Count(), 1u);  // loaded though not drawn
+    EXPECT_EQ(Pixel(270, 480), (Rgba8{0, 0, 0, 255}));
+    DrawFrame();
+    EXPECT_EQ(renderer->Textures().Count(), 1u);
+    AddSprite("Blue", b, {2, 2})->SetEnabled(false);
+    DrawFrame();
+    EXPECT_EQ(renderer->Textures().Count(), 2u);
+    hidden->gameObject().SetActive(true);
+    DrawFrame();
+    EXPECT_EQ(Pixel(270, 480), red);
+}
+
 TEST_F(RendererTest, CullingMaskSkipsLayers) {
     NewScene();
     Camera* cam = AddCamera();
