@@ -69,7 +69,7 @@ void ClimbJuice::Update() {
     PlayerHandController* climber = Climber();
     // A released swing that left the climber falling, with no grip reported: the tutorial's miss.
     if (climber && climber == watched.Get() && wasDragging && !wasFalling && !climber->isDragging &&
-        climber->isFreeFalling && !gripThisFrame)
+        climber->isFreeFalling && !climber->letGoOnPurpose && !gripThisFrame)
         Miss(climber->GetLastHandPosition().xy());
     gripThisFrame = false;
     watched = climber;

@@ -57,10 +57,12 @@ void DragInput::Start() {
     OnStartDrag = false;
     OnFinishDrag = false;
     OnCancelDrag = false;
+    OnLetGo = false;
     isHolding = false;
     dragging = false;
     dragEnd = true;
     aiming = false;
+    pressed = false;
     if (isAI) return;
     if (HoldFreePreferred()) holdFree = true;
     cachedRectTransform = GetComponent<Engine::RectTransform>();
@@ -114,7 +116,7 @@ void DragInput::OnPointerDown(const Engine::PointerEventData& e) {
 void DragInput::OnBeginDrag(const Engine::PointerEventData& e) {
     if (isAI) return;
     pressDragged = true;
-    if (holdFree) return;  // no flicks: every drag aims
+    // Hold-free, every drag aims as well; it is watched for a flick all the same.
     Engine::RectTransform* rect = cachedRectTransform.Get();
     Engine::Vec2 local;
     if (rect && rect->ScreenPointToLocalPoint(e.position, local)) {
@@ -155,10 +157,13 @@ void DragInput::OnPointerUp(const Engine::PointerEventData& e) {
 
 void DragInput::HoldFreeDown(const Engine::PointerEventData& e) {
     pressDragged = false;
+    pressed = true;
+    pressTime = 0;
+    dragging = false;
+    ResetSwipe();
     hasExitedTheScreen = false;
     pressStartedAim = !aiming;
     if (aiming) return;  // the aim stays until this press drags or turns out a tap
-    ResetSwipe();
     Engine::Vec3 p = e.pointerPressRaycast.worldPosition;
     SetPoints(p, p);
     currentHoldTime = 0;
@@ -172,9 +177,16 @@ void DragInput::HoldFreeDown(const Engine::PointerEventData& e) {
 }
 
 void DragInput::HoldFreeUp(const Engine::PointerEventData& e) {
+    pressed = false;
+    dragging = false;
     const Engine::RaycastResult& hit = e.pointerCurrentRaycast;
     if (hit.isValid() && hit.gameObject->name == CancelName) {
         OnCancelDrag = true;
+        OnFinishDrag = false;
+    } else if (OnSwipeDown && pressTime <= holdTime) {
+        // A flick, not an aim: the other mode's flick before a hold.
+        OnSwipeDown = false;
+        OnLetGo = true;
         OnFinishDrag = false;
     } else if (pressStartedAim || pressDragged) {
         return;  // the finger lifts; the hand keeps its aim
@@ -209,6 +221,7 @@ void DragInput::CommonExit() {
 void DragInput::InputLoop() {
     float dt = Engine::Time().DeltaTime();
     if (!isAI && LineVisible()) inputLine->SetPositions({StartPoint(), EndPoint()});
+    if (pressed) pressTime += dt;
     if (dragging) {
         dragTime += dt;
         if (dragTime <= maximumTime && dragDelta.Length() >= minimumDistance) {

@@ -6,7 +6,9 @@
 ///
 /// The hold-free mode asks for no holding: a touch starts aiming at once, the finger's drags aim
 /// the hand (the aim stays when the finger lifts), a tap lets go and a release over the cancel
-/// mark cancels. It latches the same flags, so the climber reads both modes alike.
+/// mark cancels. It latches the same flags, so the climber reads both modes alike; a flick down
+/// that lifts within the hold time (when the other mode would still not be holding) latches
+/// OnLetGo: the climber drops from the wall, as a flick does in the other mode.
 ///
 /// Nothing runs per frame here: the timers advance when the climber calls InputLoop.
 #include "engine/core/Component.h"
@@ -60,6 +62,8 @@ public:
     bool OnSwipeRight = false;
     bool OnHoldStart = false;
     bool OnCancelDrag = false;
+    /// Hold-free mode: a flick down ended the aim; the climber lets go of the wall.
+    bool OnLetGo = false;
 
     /// World rectangle the finger's point is clamped to (x, y is the lower-left corner).
     Engine::Rect canvas{-1e6f, -1e6f, 2e6f, 2e6f};
@@ -128,6 +132,8 @@ private:
     bool aiming = false;
     bool pressStartedAim = false;
     bool pressDragged = false;
+    bool pressed = false;
+    float pressTime = 0;
 };
 
 }  // namespace Vintrel

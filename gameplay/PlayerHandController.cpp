@@ -233,6 +233,7 @@ void PlayerHandController::Update() {
 
     if (input->OnHoldStart) {
         input->OnHoldStart = false;
+        letGoOnPurpose = false;
         SetGravity(currentLimb, 0);
         if (isFreeFalling) SetGravity(previousLimb, 0);
         isDragging = true;
@@ -306,6 +307,17 @@ void PlayerHandController::FixedUpdate() {
 
     DragInput* input = dragInput.Get();
     if (!input) return;
+    if (input->OnLetGo) {
+        // The hold-free flick: the swing ends ungrabbed and the climber drops from the wall.
+        input->OnLetGo = false;
+        ResetAnimator();
+        isDragging = false;
+        SetGravity(rbL, 1);
+        SetGravity(rbR, 1);
+        letGoOnPurpose = true;
+        if (!isFreeFalling) FreeFall(true);
+        return;
+    }
     if (input->OnCancelDrag) {
         ResetAnimator();
         input->OnCancelDrag = false;

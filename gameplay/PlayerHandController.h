@@ -121,6 +121,8 @@ public:
     Engine::Ref<Engine::Transform> currentForcePos, previousForcePos;
     float moveSpeed = 5;
     bool isFreeFalling = false;
+    /// The last swing ended in a deliberate drop from the wall (the hold-free flick), not a miss.
+    bool letGoOnPurpose = false;
     bool groundModeOn = false;
     bool isInWater = false;
     bool once = false;

@@ -49,6 +49,10 @@ void BackKeyClose::Update() {
     if (handledFrame == frame) return;
     handledFrame = frame;
     Engine::Button* button = closeButton.Get();
+    if (!closeButton.Id() && onBack) {
+        onBack();
+        return;
+    }
     if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return;
     button->onClick.Invoke();
 }

@@ -3,6 +3,8 @@
 /// point `closeButton` at the button that closes it. Among the modals shown, the one shown last
 /// takes the key, once per press; a close button that is hidden or switched off is not pressed
 /// (an advert that cannot be closed yet stays). The press is the button's own, effects included.
+/// A modal with no close button (a tip banner) closes through `onBack`, set by its owner.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,8 @@ namespace Vintrel {
 class BackKeyClose : public Engine::Component {
 public:
     Engine::Ref<Engine::Button> closeButton;
+    /// Run on the press when no close button is set; not a scene field.
+    std::function<void()> onBack;
 
     /// True in a frame in which Escape or Back went down.
     static bool BackPressed();

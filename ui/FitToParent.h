@@ -12,11 +12,15 @@ class FitToParent : public Engine::Component {
 public:
     /// Canvas units kept free on every side.
     float margin = 0;
+    /// Canvas units at the parent's top kept free as well (the HUD's counters over the pause
+    /// card, with the ribbon that stands out of its top): the element shrinks to fit below them,
+    /// and moves down only as far as it must.
+    float topReserve = 0;
 
     /// Scales `element` so its rectangle and `margin` fit inside its parent's rectangle.
     static void Fit(Engine::RectTransform& element, float margin);
     /// The scale Fit would give (at most 1), for panels that pop in to that size.
-    static float FittingScale(const Engine::RectTransform& element, float margin);
+    static float FittingScale(const Engine::RectTransform& element, float margin, float topReserve = 0);
 
     void Awake() override;
     void Start() override;
@@ -26,6 +30,9 @@ public:
 private:
     void Refit();
     Engine::Connection resized;
+    // The element's place as laid out, which a top reserve moves from.
+    Engine::Vec2 authoredPosition{};
+    bool positionKept = false;
 };
 
 }  // namespace Vintrel

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/tween/Tweens.h"
+#include "ui/BackKeyClose.h"
 
 namespace Vintrel {
 
@@ -41,6 +42,10 @@ float TipsManager::StaySeconds(const std::string& text) { return SecondsPerChara
 void TipsManager::Start() {
     if (!Instance) Instance = this;
     fadeTime = 0.5f;
+    // A banner that takes the back key has no close button: the key clears the tips.
+    if (tipsCanvasGroup)
+        if (auto* back = tipsCanvasGroup->gameObject().GetComponent<BackKeyClose>(); back && !back->closeButton.Id())
+            back->onBack = [this] { ClearTips(); };
 }
 
 void TipsManager::OnDestroy() {

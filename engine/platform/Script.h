@@ -31,6 +31,10 @@ public:
     /// Feeds Input with everything due at `realTime` (seconds since start).
     void Update(double realTime);
     bool Finished() const { return next >= actions.size() && !moving; }
+    /// Moves the point of an action not yet fed (a replay placing a touch where the world lies).
+    void SetPoint(size_t index, Vec2 point) {
+        if (index >= next && index < actions.size()) actions[index].point = point;
+    }
 
     /// Where a UI element named so sits on screen (set by the UI layer).
     using Locator = std::function<std::optional<Vec2>(const std::string& name)>;

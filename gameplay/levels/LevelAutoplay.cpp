@@ -4,6 +4,7 @@
 #include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/time/Clock.h"
+#include "gameplay/DragInput.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/levels/LevelSolution.h"
 #include "gameplay/levels/TouchFeed.h"
@@ -31,9 +32,18 @@ void LevelAutoplay::Start() {
         Finish(3, "autoplay: " + error);
         return;
     }
-    TouchFeed::Get().Play(std::move(*actions), manager->SetUpRealTime());
+    // A player who swings hold-free gets the same climb in taps.
+    DragInput* input = manager->dragInput.Get();
+    // The input may start after this component: the preference is what it will read.
+    bool holdFree = input && !input->isAI && (input->holdFree || DragInput::HoldFreePreferred());
+    if (holdFree) {
+        LevelSolution::HoldFreeClimb taps = LevelSolution::HoldFreeGestures(*actions, input->holdTime);
+        TouchFeed::Get().Play(std::move(taps.actions), manager->SetUpRealTime(), std::move(taps.anchors));
+    } else {
+        TouchFeed::Get().Play(std::move(*actions), manager->SetUpRealTime());
+    }
     playing = true;
-    Engine::Console::Log("autoplay: level " + std::to_string(index));
+    Engine::Console::Log("autoplay: level " + std::to_string(index) + (holdFree ? " (hold-free swing)" : ""));
 }
 
 void LevelAutoplay::Update() {

@@ -2,6 +2,7 @@
 /// "--autoplay": plays the level's stored solution through the scripted touch path from the
 /// level's set-up frame, and quits once the level has ended (exit code 0 when it was completed,
 /// 3 when it was lost or the touches ran out without an end). Does nothing without the switch.
+/// With the hold-free swing chosen, the solution is played in that mode's taps.
 #include <string>
 
 #include "engine/core/Component.h"

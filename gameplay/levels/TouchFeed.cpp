@@ -1,6 +1,7 @@
 #include "gameplay/levels/TouchFeed.h"
 
 #include "engine/platform/TestHooks.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Clock.h"
 
 namespace Vintrel {
@@ -19,19 +20,36 @@ TouchFeed& TouchFeed::Get() {
     return *feed;
 }
 
-void TouchFeed::Play(std::vector<Engine::ScriptAction> actions, double startRealTime) {
+void TouchFeed::Play(std::vector<Engine::ScriptAction> actions, double startRealTime,
+                     std::vector<LevelSolution::WorldAnchor> worldAnchors) {
     lastAt = actions.empty() ? 0 : actions.back().at;
+    anchors.clear();
+    for (const LevelSolution::WorldAnchor& a : worldAnchors)
+        if (a.action < actions.size())
+            anchors.push_back({a, actions[a.action].point, actions[a.action].at, false, {}});
     player = std::make_unique<Engine::ScriptPlayer>(std::move(actions));
     start = startRealTime;
 }
 
 void TouchFeed::Stop() {
     player.reset();
+    anchors.clear();
     lastAt = 0;
 }
 
 void TouchFeed::FrameStart() {
-    if (player) player->Update(Engine::Time().RealTimeSinceStart() - start);
+    if (!player) return;
+    double t = Engine::Time().RealTimeSinceStart() - start;
+    // Before the touches go in, as the event system will see them this frame.
+    if (Engine::Camera* cam = Engine::Camera::main())
+        for (Anchor& a : anchors) {
+            if (!a.captured && t >= a.anchor.capturedAt) {
+                a.world = cam->ScreenToWorldPoint(a.pixel);
+                a.captured = true;
+            }
+            if (a.captured && t <= a.actionAt + 1.0) player->SetPoint(a.anchor.action, cam->WorldToScreenPoint(a.world));
+        }
+    player->Update(t);
 }
 
 }  // namespace Vintrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Script.h"
+#include "gameplay/levels/LevelSolution.h"
 #include "engine/time/FrameLoop.h"
 
 namespace Vintrel {
@@ -16,7 +17,10 @@ public:
     static TouchFeed& Get();
 
     /// Starts `actions` with their "at" counted from `startRealTime`; replaces a running script.
-    void Play(std::vector<Engine::ScriptAction> actions, double startRealTime);
+    /// Each anchored touch lands on the world point (through the main camera) its pixel showed
+    /// at the anchor's moment.
+    void Play(std::vector<Engine::ScriptAction> actions, double startRealTime,
+              std::vector<LevelSolution::WorldAnchor> anchors = {});
     void Stop();
     bool Playing() const { return player != nullptr; }
     /// Every action has been fed (true when nothing plays).
@@ -32,6 +36,14 @@ private:
     std::unique_ptr<Engine::ScriptPlayer> player;
     double start = 0;
     double lastAt = 0;
+    struct Anchor {
+        LevelSolution::WorldAnchor anchor;
+        Engine::Vec2 pixel;
+        double actionAt = 0;
+        bool captured = false;
+        Engine::Vec2 world;
+    };
+    std::vector<Anchor> anchors;
 };
 
 }  // namespace Vintrel

@@ -1,14 +1,16 @@
 // The hold-free swing: a touch starts aiming at once, the finger's drags aim the hand and the aim
-// stays when the finger lifts, a tap lets go. The stored climb of the first level, retold in
-// those gestures, still finishes it, played through the pointer path as a player would.
+// stays when the finger lifts, a tap lets go. Every shipped level's stored climb, retold in those
+// gestures, still finishes it, played through the pointer path as a player would.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "core/LevelsDetails.h"
+#include "engine/assets/Assets.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Trace.h"
 #include "engine/time/Clock.h"
 #include "gameplay/DragInput.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/PlayerHandController.h"
 #include "gameplay/levels/LevelSolution.h"
 #include "gameplay/levels/TouchFeed.h"
 #include "support/LevelFixture.h"
@@ -18,8 +20,6 @@ using Kind = Engine::ScriptAction::Kind;
 
 namespace {
 
-constexpr double FrameSeconds = 1.0 / 120.0;
-
 Engine::ScriptAction Action(Kind kind, double at, Engine::Vec2 point) {
     Engine::ScriptAction a;
     a.kind = kind;
@@ -28,33 +28,11 @@ Engine::ScriptAction Action(Kind kind, double at, Engine::Vec2 point) {
     return a;
 }
 
-/// Each press-hold-drag-release of a stored climb as the hold-free gestures: the touch lands when
-/// the hold would have started, the same drag follows, the finger lifts, and a tap where the
-/// finger last was lets go.
-std::vector<Engine::ScriptAction> HoldFreeGestures(const std::vector<Engine::ScriptAction>& climb, float holdTime) {
-    std::vector<Engine::ScriptAction> out;
-    for (size_t k = 0; k < climb.size(); ++k) {
-        if (climb[k].kind != Kind::Press) continue;
-        size_t end = k + 1;
-        while (end < climb.size() && climb[end].kind == Kind::Move) ++end;
-        double aimAt = climb[k].at + std::floor(holdTime / FrameSeconds + 0.5) * FrameSeconds;
-        if (k + 1 < end) aimAt = std::min(aimAt, climb[k + 1].at - FrameSeconds);
-        out.push_back(Action(Kind::Press, aimAt, climb[k].point));
-        Engine::Vec2 finger = climb[k].point;
-        double last = aimAt;
-        for (size_t m = k + 1; m < end; ++m) {
-            out.push_back(climb[m]);
-            finger = climb[m].point;
-            last = climb[m].at;
-        }
-        double letGo = end < climb.size() ? climb[end].at : last + 2 * FrameSeconds;
-        // The letting-go tap ends on the frame the stored release came.
-        double lift = std::max(last, letGo - 2 * FrameSeconds);
-        out.push_back(Action(Kind::Release, lift, finger));
-        out.push_back(Action(Kind::Press, lift + FrameSeconds, finger));
-        out.push_back(Action(Kind::Release, lift + 2 * FrameSeconds, finger));
-        k = end;
-    }
+std::vector<int> ShippedLevels() {
+    LevelsDetails table;
+    Engine::FromJsonInPlace(*Engine::Assets::LoadJson("tables/levels.json"), table);
+    std::vector<int> out;
+    for (const LevelInfo& info : table.levels) out.push_back(info.levelIndex);
     return out;
 }
 
@@ -66,23 +44,25 @@ TEST_P(HoldFreeSwingTest, TheStoredClimbToldInTapsFinishesTheLevel) {
     auto climb = LevelSolution::Load(index, &error);
     ASSERT_TRUE(climb) << error;
     DragInput::SetHoldFreePreferred(true);
-    OpenLevel(index);
+    // As a returning player: a miss would cost a grip.
+    OpenLevel(index, [](PlayerData& p) { p.Tutorial = false; });
     DragInput* input = manager->dragInput.Get();
     ASSERT_NE(input, nullptr);
     ASSERT_TRUE(input->holdFree) << "the player's choice reaches the level's input";
-    auto gestures = HoldFreeGestures(*climb, input->holdTime);
-    double last = gestures.back().at;
-    TouchFeed::Get().Play(std::move(gestures), manager->SetUpRealTime());
+    LevelSolution::HoldFreeClimb gestures = LevelSolution::HoldFreeGestures(*climb, input->holdTime);
+    ASSERT_FALSE(gestures.actions.empty());
+    double last = gestures.actions.back().at;
+    TouchFeed::Get().Play(std::move(gestures.actions), manager->SetUpRealTime(), std::move(gestures.anchors));
     while (!manager->Won() && !manager->Lost() &&
            Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime() < last + 10)
         Frame();
     EXPECT_TRUE(manager->Won()) << "level " << index << " was not finished with taps; lost " << manager->Lost()
                                 << " misses " << manager->Misses() << " after "
                                 << Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime() << " s of " << last;
+    EXPECT_EQ(manager->Misses(), 0) << "the taps give the stored climb, which is clean";
 }
 
-// The first level of the list ("Level 1" in level select, the tutorial climb).
-INSTANTIATE_TEST_SUITE_P(FirstLevel, HoldFreeSwingTest, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, HoldFreeSwingTest, ::testing::ValuesIn(ShippedLevels()));
 
 class HoldFreeInputTest : public TestSupport::LevelFixture {};
 
@@ -108,6 +88,43 @@ TEST_F(HoldFreeInputTest, ATouchAimsALiftKeepsTheAimAndATapLetsGo) {
     EXPECT_FALSE(input->IsAiming()) << "a tap lets go";
     EXPECT_TRUE(input->IsDragEnd());
 }
+
+struct FlickDropCase {
+    const char* name;
+    int level;
+    bool tutorial;
+};
+
+class HoldFreeFlickDropTest : public TestSupport::LevelFixture, public ::testing::WithParamInterface<FlickDropCase> {};
+
+TEST_P(HoldFreeFlickDropTest, AFlickDownDropsFromTheWallAndIsNoMiss) {
+    const FlickDropCase& c = GetParam();
+    DragInput::SetHoldFreePreferred(true);
+    OpenLevel(c.level, [&](PlayerData& p) { p.Tutorial = c.tutorial; });
+    PlayerHandController* climber = manager->player.Get();
+    ASSERT_NE(climber, nullptr);
+    ASSERT_EQ(climber->isTutorial, c.tutorial);
+    Seconds(0.5);
+    ASSERT_FALSE(climber->isFreeFalling);
+    Engine::Trace::ClearRecords();
+    double t0 = Engine::Time().RealTimeSinceStart() - manager->SetUpRealTime() + 0.02;
+    Engine::ScriptAction down = Action(Kind::Move, t0 + 0.02, {270, 820});
+    down.over = 0.05;
+    TouchFeed::Get().Play({Action(Kind::Press, t0, {270, 560}), down, Action(Kind::Release, t0 + 0.1, {270, 820})},
+                          manager->SetUpRealTime());
+    Seconds(0.6);
+    EXPECT_TRUE(climber->isFreeFalling) << "the flick let go of the wall";
+    EXPECT_FALSE(manager->dragInput->IsAiming());
+    EXPECT_EQ(manager->Misses(), 0) << "dropping on purpose costs no grip";
+    for (const Engine::Json& r : Engine::Trace::Records()) {
+        EXPECT_FALSE(r.value("type", "") == "juice" && r.value("effect", "") == "miss") << "no miss effects";
+        EXPECT_FALSE(r.value("type", "") == "grip") << "nothing was grabbed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HoldFreeFlickDropTest,
+                         ::testing::Values(FlickDropCase{"Tutorial", 0, true}, FlickDropCase{"Returning", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HoldFreeInputTest, PressHoldDragStaysTheDefault) {
     OpenLevel(1);

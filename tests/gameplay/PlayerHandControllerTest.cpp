@@ -251,6 +251,58 @@ INSTANTIATE_TEST_SUITE_P(Flicks, PlayerHandControllerFlickTest,
                          ::testing::Values(FlickCase{"Down", {0, 160}, true}, FlickCase{"Up", {0, -160}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The hold-free swing aims from the first touch, so its drop from the wall is a flick that lifts
+// within the hold time (when the other mode would not be holding yet); any other drag aims.
+struct HoldFreeFlickCase {
+    const char* name;
+    Vec2 pixels;
+    int frames, stillFrames;
+    bool letsGo;
+};
+
+class PlayerHandControllerHoldFreeFlickTest : public PlayerHandControllerTest,
+                                              public ::testing::WithParamInterface<HoldFreeFlickCase> {};
+
+TEST_P(PlayerHandControllerHoldFreeFlickTest, OnlyAQuickFlickDownLetsGoOfTheWall) {
+    const HoldFreeFlickCase& c = GetParam();
+    Hang();
+    input->holdFree = true;
+    Flick({0, 0}, c.pixels, c.frames, c.stillFrames);
+    Frames(4);
+    EXPECT_EQ(climber->isFreeFalling, c.letsGo);
+    EXPECT_EQ(HeldBy(false), c.letsGo ? "" : "Hold01");
+    EXPECT_TRUE(grips.empty()) << "neither a grab nor a miss";
+    EXPECT_EQ(input->IsAiming(), !c.letsGo) << "a drag that is no flick keeps aiming";
+    EXPECT_EQ(climber->isDragging, !c.letsGo);
+    EXPECT_EQ(climber->letGoOnPurpose, c.letsGo);
+    if (c.letsGo) {
+        EXPECT_TRUE(Starts(climber->LastSoundName(), "fall"));
+    }
+    EXPECT_FALSE(input->OnLetGo) << "the climber took the flag";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flicks, PlayerHandControllerHoldFreeFlickTest,
+    ::testing::Values(HoldFreeFlickCase{"Down", {0, 160}, 6, 0, true}, HoldFreeFlickCase{"Up", {0, -160}, 6, 0, false},
+                      HoldFreeFlickCase{"SlowDown", {0, 160}, 40, 0, false},
+                      HoldFreeFlickCase{"DownThenHeldPastTheHoldTime", {0, 160}, 6, 40, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerHandControllerTest, HoldFreeAFlickWhileAimingLetsGoToo) {
+    Hang();
+    input->holdFree = true;
+    Tap({0, 0});  // starts aiming
+    Frames(2);
+    ASSERT_TRUE(input->IsAiming());
+    ASSERT_TRUE(climber->isDragging);
+    Flick({0, 0}, {0, 160});
+    Frames(4);
+    EXPECT_TRUE(climber->isFreeFalling);
+    EXPECT_FALSE(input->IsAiming());
+    EXPECT_FALSE(climber->isDragging);
+    EXPECT_TRUE(grips.empty());
+}
+
 TEST_F(PlayerHandControllerTest, ATapWhileHangingDoesNothing) {
     Hang();
     Tap({0, 0});

@@ -147,7 +147,7 @@ void ClimbFixture::PlaceHold(const std::string& name, Engine::Vec2 position) {
     go->transform().SetPosition(position);
 }
 
-void ClimbFixture::Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames) {
+void ClimbFixture::Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames, int stillFrames) {
     Press(fromWorld);
     Engine::Vec2 start = pointer;
     for (int i = 1; i <= frames; ++i) {
@@ -156,6 +156,7 @@ void ClimbFixture::Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames
         Engine::Input::PointerMove(pointer);
         Engine::Loop().Frame(FrameDt);
     }
+    Frames(stillFrames);
     Release();
 }
 

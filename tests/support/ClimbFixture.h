@@ -57,8 +57,9 @@ protected:
     void SwingAlong(Engine::Vec2 direction, float seconds);
     /// Moves a hold (its static body follows).
     void PlaceHold(const std::string& name, Engine::Vec2 position);
-    /// A quick flick of `pixels` window pixels (y down) in `frames` frames, then release.
-    void Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames = 6);
+    /// A quick flick of `pixels` window pixels (y down) in `frames` frames, then release after
+    /// `stillFrames` more with the finger still.
+    void Flick(Engine::Vec2 fromWorld, Engine::Vec2 pixels, int frames = 6, int stillFrames = 0);
     /// Press and release at once.
     void Tap(Engine::Vec2 world);
 

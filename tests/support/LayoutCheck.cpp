@@ -8,6 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -61,7 +62,7 @@ Engine::Rect GlyphBox(const Engine::Text& text, const Engine::Rect& rect, float 
     return {x, y, size.x, size.y};
 }
 
-std::vector<Element> Collect(const Engine::GameObject& root) {
+std::vector<Element> Collect(const Engine::GameObject& root, const LayoutOptions& options) {
     std::vector<Element> out;
     for (Engine::Canvas* canvas : Engine::Canvas::RootCanvases()) {
         Engine::WalkCanvas(*canvas, [&](const Engine::UINode& node) {
@@ -74,7 +75,10 @@ std::vector<Element> Collect(const Engine::GameObject& root) {
             e.name = PathOf(go);
             const auto* text = go.GetComponent<Engine::Text>();
             bool control = go.GetComponent<Engine::Button>() || go.GetComponent<Engine::Toggle>() ||
-                           go.GetComponent<Engine::Slider>();
+                           go.GetComponent<Engine::Slider>() ||
+                           (go.GetComponent<Engine::Image>() &&
+                            std::find(options.solidImages.begin(), options.solidImages.end(), go.name) !=
+                                options.solidImages.end());
             if (text && text->enabled() && !text->text.empty()) {
                 float scale = node.rectTransform && node.rectTransform->rect().width > 0
                                   ? rect.width / node.rectTransform->rect().width
@@ -108,11 +112,13 @@ std::string Describe(const Engine::Rect& r) {
 
 }  // namespace
 
-int LayoutElementCount(const Engine::GameObject& root) { return static_cast<int>(Collect(root).size()); }
+int LayoutElementCount(const Engine::GameObject& root, const LayoutOptions& options) {
+    return static_cast<int>(Collect(root, options).size());
+}
 
 std::vector<std::string> LayoutProblems(const Engine::GameObject& root, const LayoutOptions& options) {
     std::vector<std::string> problems;
-    std::vector<Element> elements = Collect(root);
+    std::vector<Element> elements = Collect(root, options);
     const float w = static_cast<float>(Engine::Screen::Width()), h = static_cast<float>(Engine::Screen::Height());
     const float tol = options.tolerance;
     for (const Element& e : elements) {

@@ -14,12 +14,15 @@ struct LayoutOptions {
     float minTextPixels = 0;
     /// Window pixels two rectangles may share before they count as overlapping.
     float tolerance = 1;
+    /// Pictures with these names count like controls (a panel's ribbon, a counter's pill):
+    /// nothing else may cover them.
+    std::vector<std::string> solidImages;
 };
 
 /// One line per fault, naming the elements; empty when the screen is right.
 std::vector<std::string> LayoutProblems(const Engine::GameObject& root, const LayoutOptions& options = {});
 
 /// How many controls and texts the check looked at below `root` (so a test can tell it saw the screen).
-int LayoutElementCount(const Engine::GameObject& root);
+int LayoutElementCount(const Engine::GameObject& root, const LayoutOptions& options = {});
 
 }  // namespace TestSupport

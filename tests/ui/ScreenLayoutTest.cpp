@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/GameManager.h"
 #include "core/PersistentObject.h"
 #include "core/SaveSystem.h"
@@ -66,13 +69,15 @@ protected:
         Engine::Transform* t = Vintrel::PersistentObject::instance->transform().Find(path);
         return t ? &t->gameObject() : nullptr;
     }
-    /// Screenshots the screen and checks the buttons and texts below `root`.
-    void Check(const std::string& screen, Engine::GameObject* root) {
+    /// Screenshots the screen and checks the buttons and texts below `root` (and the pictures
+    /// named in `solid`).
+    void Check(const std::string& screen, Engine::GameObject* root, std::vector<std::string> solid = {}) {
         ASSERT_NE(root, nullptr) << screen;
         Screenshot("layout-" + screen + "-" + GetParam().name);
         TestSupport::LayoutOptions options;
         options.minTextPixels = GetParam().width == 540 ? 14.0f : 0.0f;
-        EXPECT_GE(TestSupport::LayoutElementCount(*root), 1) << screen << ": nothing of it is on screen";
+        options.solidImages = std::move(solid);
+        EXPECT_GE(TestSupport::LayoutElementCount(*root, options), 1) << screen << ": nothing of it is on screen";
         for (const std::string& p : TestSupport::LayoutProblems(*root, options))
             ADD_FAILURE() << screen << " (" << GetParam().name << "): " << p;
     }
@@ -160,7 +165,10 @@ TEST_P(ScreenLayoutTest, LevelHudAndPause) {
     Check("level-hud", Find("Hud"));
     hud->Pause();
     StepSeconds(0.5);
-    Check("pause", &hud->pauseHolderGrp->gameObject());
+    // The counters and the pause button stay over the open pause card: the whole HUD is checked,
+    // the card's ribbon and the counters' pills with it.
+    ASSERT_TRUE(hud->pauseHolderGrp->gameObject().activeInHierarchy());
+    Check("pause", &hud->gameObject(), {"Ribbon", "GripsHolder", "StarsHolder"});
 }
 
 TEST_P(ScreenLayoutTest, GameOver) {

@@ -26,6 +26,27 @@ TEST(LevelAutoplayTest, TheGamePlaysALevelsStoredSolutionAndEndsOnItsLevelEndRec
     EXPECT_GE(last["stars"].get<int>(), 0);
 }
 
+TEST(LevelAutoplayTest, APlayerWhoSwingsHoldFreeGetsTheStoredClimbInTaps) {
+    // Level 4 needs both of the retelling's corrections (the frame of the touch, its world point).
+    TestSupport::TempDir dir;
+    std::string data = dir.Path() + "/d";
+    TestSupport::WriteFile(data + "/prefs.json", "{\"HoldFreeSwing\": 1}");
+    std::string trace = dir.Path() + "/trace.jsonl";
+    std::string out;
+    int code = TestSupport::RunGame("--headless --level 4 --autoplay --seconds 90 --data-dir " + data + " --trace " + trace,
+                                    &out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("autoplay: level 4 (hold-free swing)"), std::string::npos) << out;
+    auto lines = TestSupport::ReadTraceFile(trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["type"], "level_end");
+    EXPECT_EQ(lines.back()["complete"], true);
+    int misses = 0;
+    for (const auto& r : lines)
+        if (r["type"] == "grip" && r["success"] == false) ++misses;
+    EXPECT_EQ(misses, 0);
+}
+
 TEST(LevelAutoplayTest, LevelOpensTheLevelWithThatIndexStraightFromTheSplash) {
     TestSupport::TempDir dir;
     std::string trace = dir.Path() + "/trace.jsonl";
