@@ -16,7 +16,7 @@ struct LayoutOptions {
     float tolerance = 1;
     /// Pictures with these names count like controls (a panel's ribbon, a counter's pill):
     /// nothing else may cover them.
-    std::vector<std::string> solidImages;
+    std::vector<std::string> solidImages = {};
 };
 
 /// One line per fault, naming the elements; empty when the screen is right.
