@@ -41,6 +41,45 @@ const bool resetHook = TestHooks::Add([] {
     overlays().clear();
 });
 
+// Mesa's llvmpipe compiles a shader variant the first time each drawing state is used, which
+// lands on the frame a level first shows. Drawing once with each state the game uses, into a
+// scratch target of the frame's format, moves that to the splash.
+void WarmUpDrawingStates(SDL_Renderer* r) {
+    SDL_Texture* scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
+    SDL_Texture* linear = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    SDL_Texture* nearest = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    if (scratch && linear && nearest) {
+        SDL_SetTextureScaleMode(linear, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(nearest, SDL_ScaleModeNearest);
+        SDL_Texture* previous = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, scratch);
+        const SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                                   {{16, 0}, {255, 255, 255, 200}, {1, 0}},
+                                   {{0, 16}, {200, 255, 255, 255}, {0, 1}}};
+        SDL_FRect dst{1, 1, 8, 8};
+        for (SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+            SDL_SetRenderDrawBlendMode(r, blend);
+            SDL_SetRenderDrawColor(r, 10, 20, 30, 128);
+            SDL_RenderClear(r);
+            SDL_RenderFillRectF(r, &dst);
+            SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
+            for (SDL_Texture* t : {linear, nearest}) {
+                SDL_SetTextureBlendMode(t, blend);
+                SDL_SetTextureColorMod(t, 200, 255, 255);
+                SDL_SetTextureAlphaMod(t, 200);
+                SDL_RenderCopyF(r, t, nullptr, &dst);
+                SDL_RenderCopyExF(r, t, nullptr, &dst, 30, nullptr, SDL_FLIP_HORIZONTAL);
+                SDL_RenderGeometry(r, t, tri, 3, nullptr, 0);
+            }
+        }
+        SDL_RenderFlush(r);
+        SDL_SetRenderTarget(r, previous);
+    }
+    for (SDL_Texture* t : {scratch, linear, nearest})
+        if (t) SDL_DestroyTexture(t);
+}
+SDL_Renderer* warmedUp = nullptr;
+
 int DriverIndex(const char* name) {
     for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
         SDL_RendererInfo info;
@@ -232,6 +271,11 @@ void Renderer::DrawFrame() {
     texts->EndFrame();
     ++framesDrawn;
     frameStale = false;
+    // After the second frame: the first one, which start-up is timed to, stays as quick as it was.
+    if (framesDrawn >= 2 && warmedUp != renderer && backendName != "software") {
+        warmedUp = renderer;
+        WarmUpDrawingStates(renderer);
+    }
 }
 
 Connection Renderer::AddOverlay(std::function<void(RenderContext&)> draw, int order) {
