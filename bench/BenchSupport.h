@@ -9,6 +9,8 @@
 
 namespace BenchSupport {
 
+/// Registers BM_LevelReplay_NoDraw for every level of the levels table with a stored solution.
+void RegisterLevelReplays();
 /// Scenes, static state, clock, frame loop and input back to a fresh start.
 void ResetEngine();
 /// A headless 540 x 960 window; null after telling `state` why it cannot open.

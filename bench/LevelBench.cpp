@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
+#include "Allocations.h"
 #include "BenchSupport.h"
+#include "core/LevelsDetails.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
@@ -20,8 +24,13 @@ namespace {
 
 using namespace Vintrel;
 
-void BM_LevelReplay_NoDraw(benchmark::State& state) {
-    int level = static_cast<int>(state.range(0));
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
     std::string error;
     auto actions = LevelSolution::Load(level, &error);
     if (!actions) {
@@ -31,24 +40,58 @@ void BM_LevelReplay_NoDraw(benchmark::State& state) {
     double simulated = 0;
     int frames = 0;
     bool complete = true;
+    double cpuBegan = ThreadSeconds();
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        LevelRun run = LevelBot::Replay(level, *actions);
+        // What LevelBot::Replay does, with the heap allocations of the frames after the load
+        // counted apart from the load's.
+        LevelRun run;
+        {
+            LevelSession session;
+            if (session.Open(level)) {
+                double last = actions->empty() ? 0 : actions->back().at;
+                std::vector<Engine::ScriptAction> touches = *actions;  // the copy is not the game's
+                BenchSupport::AllocationCount count;
+                run = session.Run(std::move(touches), last + 10);
+                allocations += count.Count();
+            }
+        }
         simulated += run.seconds;
         frames += run.frames;
         complete = complete && run.complete;
     }
+    double cpu = ThreadSeconds() - cpuBegan;
     if (!complete) state.SkipWithError("the stored solution no longer finishes the level");
+    // Simulated seconds per real second (the "x real time" figure), and per second of this
+    // thread's processor time, which other work on a loaded machine does not stretch.
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
     Engine::Scenes().Reset();
 }
-BENCHMARK(BM_LevelReplay_NoDraw)
-    ->ArgName("level")
-    ->Arg(1)
-    ->Arg(7)
-    ->Arg(12)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+}  // namespace
+
+void BenchSupport::RegisterLevelReplays() {
+    std::optional<Engine::Json> json = Engine::Assets::LoadJson("tables/levels.json");
+    if (!json) return;
+    Vintrel::LevelsDetails table;
+    try {
+        Engine::FromJsonInPlace(*json, table);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const Vintrel::LevelInfo& info : table.levels) {
+        int level = info.levelIndex;
+        if (!Engine::Assets::Exists(Vintrel::LevelSolution::PathFor(level))) continue;
+        benchmark::RegisterBenchmark(("BM_LevelReplay_NoDraw/level:" + std::to_string(level)).c_str(),
+                                     [level](benchmark::State& state) { BM_LevelReplay_NoDraw(state, level); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+namespace {
 
 void LevelFrame(benchmark::State& state, Engine::RenderBackend backend) {
     std::string error;

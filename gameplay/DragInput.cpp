@@ -220,7 +220,12 @@ void DragInput::CommonExit() {
 
 void DragInput::InputLoop() {
     float dt = Engine::Time().DeltaTime();
-    if (!isAI && LineVisible()) inputLine->SetPositions({StartPoint(), EndPoint()});
+    if (!isAI && LineVisible()) {
+        static std::vector<Engine::Vec3> ends(2);  // set every frame: no list made each time
+        ends[0] = StartPoint();
+        ends[1] = EndPoint();
+        inputLine->SetPositions(ends);
+    }
     if (pressed) pressTime += dt;
     if (dragging) {
         dragTime += dt;

@@ -65,8 +65,10 @@ Engine::Collider2D* PlayerHandController::HoldInReach() const {
     Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
     if (!hand) return nullptr;
     Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
-    for (Engine::Collider2D* c : Engine::Physics2D::OverlapCircleAll(hand->position().xy(), grabRadius, climbableMask,
-                                                                     HoldMinDepth, HoldMaxDepth))
+    static std::vector<Engine::Collider2D*> inReach;  // asked every frame: keeps its room
+    Engine::Physics2D::OverlapCircleNonAlloc(hand->position().xy(), grabRadius, inReach, climbableMask, HoldMinDepth,
+                                             HoldMaxDepth);
+    for (Engine::Collider2D* c : inReach)
         if (c->attachedRigidbody() != hanging && c != slipHold.Get()) return c;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/Changes.h"
+
 #include <cassert>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct Slot {
 struct Registry {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is "none"
     std::vector<uint32_t> free;
+    uint64_t freed = 0;
 };
 
 Registry& registry() {
@@ -45,7 +48,10 @@ Object::~Object() {
     s.object = nullptr;
     ++s.generation;
     r.free.push_back(id.index);
+    ++r.freed;
 }
+
+uint64_t ObjectsFreed() { return registry().freed; }
 
 Object* Object::Find(ObjectId id) {
     const Registry& r = registry();

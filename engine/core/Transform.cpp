@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
 namespace Engine {
+namespace {
+uint64_t hierarchyVersion = 0;
+}  // namespace
+
+uint64_t HierarchyVersion() { return hierarchyVersion; }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parentTransform || newParent == this) return;
     if (newParent && newParent->IsChildOf(this)) return;  // no cycles
+    ++hierarchyVersion;
     Vec3 worldPos = position();
     float worldRot = rotation();
     bool wasActive = gameObject().activeInHierarchy();

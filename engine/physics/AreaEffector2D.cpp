@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -24,10 +26,20 @@ void AreaEffector2D::OnDisable() {
 }
 
 void AreaEffector2D::ApplyForces() {
-    // Bodies in contact order, each once.
-    std::vector<b2Body*> bodies;
-    for (Collider2D* c : gameObject().GetComponents<Collider2D>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    // Bodies in contact order, each once. Nothing below runs game code, so one buffer serves
+    // every effector and keeps its room between steps.
+    static std::vector<b2Body*> bodies;
+    bodies.clear();
+    if (collidersVersion != Lifecycle::Version() || collidersFrees != ObjectsFreed()) {
+        // Enabling, disabling, adding or destroying a component moves the version.
+        collidersVersion = Lifecycle::Version();
+        collidersFrees = ObjectsFreed();
+        ownColliders.clear();
+        for (auto& component : gameObject().Components())
+            if (auto* c = dynamic_cast<Collider2D*>(component.get())) ownColliders.push_back(c);
+    }
+    for (Collider2D* c : ownColliders) {
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         for (b2Fixture* mine : c->Fixtures()) {
             for (b2ContactEdge* e = mine->GetBody()->GetContactList(); e; e = e->next) {
                 b2Contact* contact = e->contact;

@@ -5,6 +5,9 @@
 /// rotation otherwise, once per body at its centre of mass. `drag` and `angularDrag` slow the
 /// bodies inside. With useColliderMask only bodies whose touching collider is on a layer of
 /// `colliderMask` are pushed.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/physics/LayerMask.h"
 
@@ -32,6 +35,10 @@ public:
 
 private:
     int affected = 0;
+    // This object's colliders, looked up again only when the lifecycle moved.
+    std::vector<Collider2D*> ownColliders;
+    unsigned long long collidersVersion = ~0ull;
+    uint64_t collidersFrees = ~0ull;
 };
 
 }  // namespace Engine

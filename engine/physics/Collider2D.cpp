@@ -139,6 +139,7 @@ void Collider2D::Build() {
     builtPosition = frame.position;
     builtRotation = frame.rotation;
     builtScale = frame.scale;
+    flatFrame = !rb || &rb->transform() == &t;
     fixtures.clear();
     CreateFixtures(*target, shapes, frame, material, filterLayer, Pack(Id()), fixtures);
     if (rb) rb->RefreshMass();
@@ -172,10 +173,23 @@ void Collider2D::ForgetFixtures() {
 
 void Collider2D::SyncBeforeStep() {
     if (epoch != World().Epoch()) return;
+    if (fixtures.empty() && !ownBody) {
+        filterLayer = gameObject().layer();
+        return;
+    }
+    Transform& t = transform();
+    const Transform::WorldPose& pose = t.World();
     // Moved or scaled relative to its body (or rescaled when static): make the fixtures again.
-    if (!fixtures.empty() || ownBody) {
+    if (flatFrame) {
+        // The frame FrameOn gives here: no offset, no turn, the object's world scale.
+        if (pose.scale.x != builtScale.x || pose.scale.y != builtScale.y || builtPosition != Vec2{} ||
+            builtRotation != 0) {
+            Rebuild();
+            return;
+        }
+    } else {
         auto* rb = static_cast<Rigidbody2D*>(Object::Find(attachedBody));
-        ShapeFrame frame = FrameOn(transform(), rb ? &rb->transform() : nullptr);
+        ShapeFrame frame = FrameOn(t, rb ? &rb->transform() : nullptr);
         if (frame.position != builtPosition || frame.rotation != builtRotation || frame.scale != builtScale) {
             Rebuild();
             return;
@@ -188,9 +202,8 @@ void Collider2D::SyncBeforeStep() {
         filterLayer = now;
     }
     if (!ownBody) return;
-    Transform& t = transform();
-    Vec3 p = t.position();
-    float r = t.rotation();
+    Vec3 p = pose.position;
+    float r = pose.rotation;
     if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&
         std::isfinite(r)) {
         ownBody->SetTransform({p.x, p.y}, r * Deg2Rad);

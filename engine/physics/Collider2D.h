@@ -116,6 +116,7 @@ private:
     int filterLayer = -1;
     Vec2 builtPosition{}, builtScale{1, 1};  // the frame the fixtures were made in
     float builtRotation = 0;
+    bool flatFrame = false;  // on its own body or its body's object: the frame is only its scale
     Vec3 syncedPosition{};
     float syncedRotation = 0;
 };

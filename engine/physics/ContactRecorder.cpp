@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsInternal.h"
 
+#include <algorithm>
+
 namespace Engine::PhysicsInternal {
 namespace {
 uint64_t Bits(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
@@ -10,7 +12,15 @@ ContactRecorder::Key ContactRecorder::KeyOf(ObjectId a, ObjectId b) {
     return x < y ? Key{x, y} : Key{y, x};
 }
 
-bool ContactRecorder::Touching(ObjectId a, ObjectId b) const { return pairs.count(KeyOf(a, b)) != 0; }
+std::vector<std::pair<ContactRecorder::Key, int>>::iterator ContactRecorder::Lower(const Key& key) {
+    return std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& p, const Key& k) { return p.first < k; });
+}
+
+bool ContactRecorder::Touching(ObjectId a, ObjectId b) const {
+    Key key = KeyOf(a, b);
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& p, const Key& k) { return p.first < k; });
+    return it != pairs.end() && it->first == key;
+}
 
 void ContactRecorder::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
@@ -19,7 +29,13 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
     if (fa->IsSensor() && fb->IsSensor()) return;
     ObjectId a = ColliderIdOf(fa), b = ColliderIdOf(fb);
     if (!a || !b || a == b) return;
-    if (pairs[KeyOf(a, b)]++ > 0) return;
+    Key key = KeyOf(a, b);
+    auto found = Lower(key);
+    if (found != pairs.end() && found->first == key) {
+        ++found->second;
+        return;
+    }
+    pairs.insert(found, {key, 1});
 
     ContactEvent e;
     e.begin = true;
@@ -45,8 +61,9 @@ void ContactRecorder::EndContact(b2Contact* contact) {
     b2Fixture* fb = contact->GetFixtureB();
     if (fa->IsSensor() && fb->IsSensor()) return;
     ObjectId a = ColliderIdOf(fa), b = ColliderIdOf(fb);
-    auto it = pairs.find(KeyOf(a, b));
-    if (it == pairs.end()) return;
+    Key key = KeyOf(a, b);
+    auto it = Lower(key);
+    if (it == pairs.end() || it->first != key) return;
     if (--it->second > 0) return;
     pairs.erase(it);
 

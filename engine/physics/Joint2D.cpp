@@ -124,8 +124,9 @@ void Joint2D::PreStep() {
 
 void Joint2D::CheckBreak(float invDt) {
     lastInvDt = invDt;
+    if (std::isinf(breakForceValue) && std::isinf(breakTorqueValue)) return;  // most joints never break
     b2Joint* j = Joint();
-    if (!j || (std::isinf(breakForceValue) && std::isinf(breakTorqueValue))) return;
+    if (!j) return;
     float force = j->GetReactionForce(invDt).Length();
     float torque = std::fabs(j->GetReactionTorque(invDt));
     if (force > breakForceValue || torque > breakTorqueValue) SetEnabled(false);

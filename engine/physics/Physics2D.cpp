@@ -38,20 +38,25 @@ struct Filter {
 /// Fixtures whose boxes meet `box`, each once (a chain reports one box per edge), in tree order.
 class Gatherer final : public b2QueryCallback {
 public:
-    std::vector<b2Fixture*> found;
+    explicit Gatherer(std::vector<b2Fixture*>& found) : found(found) {}
+    std::vector<b2Fixture*>& found;
     bool ReportFixture(b2Fixture* f) override {
         if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
         return true;
     }
 };
 
-std::vector<b2Fixture*> Gather(Vec2 lower, Vec2 upper) {
-    Gatherer g;
+/// One buffer for every query: a query runs no game code and none runs inside another, and the
+/// buffer keeps its room, so queries made every step allocate nothing.
+const std::vector<b2Fixture*>& Gather(Vec2 lower, Vec2 upper) {
+    static std::vector<b2Fixture*> found;
+    found.clear();
+    Gatherer g(found);
     b2AABB box;
     box.lowerBound = ToB2(lower);
     box.upperBound = ToB2(upper);
     PhysicsWorld::Get().B2().QueryAABB(&g, box);
-    return std::move(g.found);
+    return found;
 }
 
 /// Nearest-first distance of every child of `f` that the circle overlaps; false when none does.
@@ -147,8 +152,9 @@ RaycastHit2D MakeHit(Collider2D* c, const Cast& cast, Vec2 origin, Vec2 dir, flo
     return hit;
 }
 
-/// The nearest hit on each collider along the cast, in query order.
-std::vector<RaycastHit2D> CastCircle(Vec2 origin, float radius, Vec2 direction, float distance, const Filter& filter) {
+/// The nearest hit on each collider along the cast, in query order, into `hits`.
+void CastCircle(Vec2 origin, float radius, Vec2 direction, float distance, const Filter& filter,
+                std::vector<RaycastHit2D>& hits) {
     Vec2 dir = direction.Normalized();
     float dist = std::isinf(distance) ? LongestCast : std::max(distance, 0.0f);
     if (dir.SqrLength() == 0) dist = 0;
@@ -156,7 +162,7 @@ std::vector<RaycastHit2D> CastCircle(Vec2 origin, float radius, Vec2 direction, 
     Vec2 end = origin + dir * dist;
     Vec2 lower{std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
     Vec2 upper{std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
-    std::vector<RaycastHit2D> hits;
+    hits.clear();
     for (b2Fixture* f : Gather(lower, upper)) {
         Collider2D* c = filter.Accept(f);
         if (!c) continue;
@@ -170,7 +176,6 @@ std::vector<RaycastHit2D> CastCircle(Vec2 origin, float radius, Vec2 direction, 
                 *same = MakeHit(c, cast, origin, dir, dist);
         }
     }
-    return hits;
 }
 
 class RayCallback final : public b2RayCastCallback {
@@ -214,16 +219,22 @@ Collider2D* OverlapCircle(Vec2 point, float radius, int layerMask, float minDept
 }
 
 std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask, float minDepth, float maxDepth) {
+    std::vector<Collider2D*> out;
+    OverlapCircleNonAlloc(point, radius, out, layerMask, minDepth, maxDepth);
+    return out;
+}
+
+void OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& out, int layerMask, float minDepth,
+                           float maxDepth) {
     Filter filter{layerMask, minDepth, maxDepth};
     radius = std::max(radius, 0.0f);
-    std::vector<Collider2D*> out;
+    out.clear();
     for (b2Fixture* f : Gather(point - Vec2{radius, radius}, point + Vec2{radius, radius})) {
         Collider2D* c = filter.Accept(f);
         float d;
         if (!c || std::find(out.begin(), out.end(), c) != out.end() || !CircleTouches(*f, point, radius, d)) continue;
         out.push_back(c);
     }
-    return out;
 }
 
 Collider2D* OverlapPoint(Vec2 point, int layerMask, float minDepth, float maxDepth) {
@@ -235,14 +246,16 @@ Collider2D* OverlapPoint(Vec2 point, int layerMask, float minDepth, float maxDep
 
 RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask, float minDepth,
                         float maxDepth) {
-    std::vector<RaycastHit2D> hits = CastCircle(origin, radius, direction, distance, {layerMask, minDepth, maxDepth});
+    static std::vector<RaycastHit2D> hits;  // kept: a cast every step allocates nothing
+    CastCircle(origin, radius, direction, distance, {layerMask, minDepth, maxDepth}, hits);
     auto nearest = std::min_element(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     return nearest == hits.end() ? RaycastHit2D{} : *nearest;
 }
 
 std::vector<RaycastHit2D> CircleCastAll(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask,
                                         float minDepth, float maxDepth) {
-    std::vector<RaycastHit2D> hits = CastCircle(origin, radius, direction, distance, {layerMask, minDepth, maxDepth});
+    std::vector<RaycastHit2D> hits;
+    CastCircle(origin, radius, direction, distance, {layerMask, minDepth, maxDepth}, hits);
     std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     return hits;
 }

@@ -46,6 +46,9 @@ Collider2D* OverlapCircle(Vec2 point, float radius, int layerMask = DefaultRayca
 /// Every collider overlapping the circle, each once.
 std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask = DefaultRaycastLayers,
                                           float minDepth = -Infinity, float maxDepth = Infinity);
+/// The same into `results` (cleared first), which keeps its room: for queries made every frame.
+void OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& results,
+                           int layerMask = DefaultRaycastLayers, float minDepth = -Infinity, float maxDepth = Infinity);
 /// A collider containing the point (edges contain no points).
 Collider2D* OverlapPoint(Vec2 point, int layerMask = DefaultRaycastLayers, float minDepth = -Infinity,
                          float maxDepth = Infinity);

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -116,7 +115,10 @@ public:
 private:
     using Key = std::pair<uint64_t, uint64_t>;
     static Key KeyOf(ObjectId a, ObjectId b);
-    std::map<Key, int> pairs;
+    /// Touching pairs sorted by key, with their fixture-pair counts: a vector keeps its room, so
+    /// contacts beginning and ending in play allocate nothing once it has grown.
+    std::vector<std::pair<Key, int>> pairs;
+    std::vector<std::pair<Key, int>>::iterator Lower(const Key& key);
 };
 
 }  // namespace Engine::PhysicsInternal

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Changes.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Joint2D.h"
@@ -30,24 +31,50 @@ T* Resolve(ObjectId id) {
     return static_cast<T*>(Object::Find(id));
 }
 
-void AddId(std::vector<ObjectId>& list, ObjectId id) {
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-}
-
-void RemoveId(std::vector<ObjectId>& list, ObjectId id) { std::erase(list, id); }
-
-/// The live components of a list, in order, dropping ids whose component is gone.
+/// A list of the world's components by pointer, in the order they joined, with their ids: the
+/// pointers are used as they are unless some object was freed since the last look.
 template <class T>
-void ResolveAll(std::vector<ObjectId>& ids, std::vector<T*>& out) {
-    out.clear();
-    size_t kept = 0;
-    for (ObjectId id : ids)
-        if (auto* c = Resolve<T>(id)) {
-            ids[kept++] = id;
-            out.push_back(c);
-        }
-    ids.resize(kept);
-}
+struct Members {
+    std::vector<ObjectId> ids;
+    std::vector<T*> live;
+    uint64_t freesSeen = 0;
+    uint64_t version = 0;  // moves whenever the list does
+
+    void Add(T& c) {
+        if (std::find(ids.begin(), ids.end(), c.Id()) != ids.end()) return;
+        ids.push_back(c.Id());
+        live.push_back(&c);
+        ++version;
+    }
+    void Remove(T& c) {
+        auto it = std::find(ids.begin(), ids.end(), c.Id());
+        if (it == ids.end()) return;
+        live.erase(live.begin() + (it - ids.begin()));
+        ids.erase(it);
+        ++version;
+    }
+    void Clear() {
+        ids.clear();
+        live.clear();
+        ++version;
+    }
+    /// The live members, dropping those freed without leaving (a torn-down world, a test's object).
+    const std::vector<T*>& Resolve() {
+        uint64_t frees = ObjectsFreed();
+        if (frees == freesSeen) return live;
+        freesSeen = frees;
+        ++version;
+        live.clear();
+        size_t kept = 0;
+        for (ObjectId id : ids)
+            if (auto* c = static_cast<T*>(Object::Find(id))) {
+                ids[kept++] = id;
+                live.push_back(c);
+            }
+        ids.resize(kept);
+        return live;
+    }
+};
 
 /// Objects being deactivated or destroyed are not told about contacts they are leaving.
 bool CanReceive(const Component& c) {
@@ -133,15 +160,16 @@ struct PhysicsWorld::Impl {
     bool dispatching = false;
     uint64_t steps = 0;
     uint64_t matrixVersion = 0;
-    std::vector<ObjectId> bodies, colliders, joints, effectors;
+    Members<Rigidbody2D> bodies;
+    Members<Collider2D> colliders;
+    Members<Joint2D> joints;
+    Members<AreaEffector2D> effectors;
     // Kept between steps so a step allocates nothing.
     std::vector<std::pair<int, Rigidbody2D*>> moving;
-    std::vector<ObjectId> jointsWalked, receivers;
+    uint64_t movingBodies = ~0ull, movingHierarchy = ~0ull;  // what `moving` was sorted for
+    std::vector<Joint2D*> jointsWalked;
+    std::vector<ObjectId> receivers;
     std::vector<ContactEvent> batch;
-    std::vector<Collider2D*> liveColliders;
-    std::vector<Rigidbody2D*> liveBodies;
-    std::vector<Joint2D*> liveJoints;
-    std::vector<AreaEffector2D*> liveEffectors;
 
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
@@ -195,14 +223,14 @@ b2Body* PhysicsWorld::GroundBody() {
     return impl->ground;
 }
 
-void PhysicsWorld::Add(Rigidbody2D& body) { AddId(impl->bodies, body.Id()); }
-void PhysicsWorld::Remove(Rigidbody2D& body) { RemoveId(impl->bodies, body.Id()); }
-void PhysicsWorld::Add(Collider2D& collider) { AddId(impl->colliders, collider.Id()); }
-void PhysicsWorld::Remove(Collider2D& collider) { RemoveId(impl->colliders, collider.Id()); }
-void PhysicsWorld::Add(Joint2D& joint) { AddId(impl->joints, joint.Id()); }
-void PhysicsWorld::Remove(Joint2D& joint) { RemoveId(impl->joints, joint.Id()); }
-void PhysicsWorld::Add(AreaEffector2D& effector) { AddId(impl->effectors, effector.Id()); }
-void PhysicsWorld::Remove(AreaEffector2D& effector) { RemoveId(impl->effectors, effector.Id()); }
+void PhysicsWorld::Add(Rigidbody2D& body) { impl->bodies.Add(body); }
+void PhysicsWorld::Remove(Rigidbody2D& body) { impl->bodies.Remove(body); }
+void PhysicsWorld::Add(Collider2D& collider) { impl->colliders.Add(collider); }
+void PhysicsWorld::Remove(Collider2D& collider) { impl->colliders.Remove(collider); }
+void PhysicsWorld::Add(Joint2D& joint) { impl->joints.Add(joint); }
+void PhysicsWorld::Remove(Joint2D& joint) { impl->joints.Remove(joint); }
+void PhysicsWorld::Add(AreaEffector2D& effector) { impl->effectors.Add(effector); }
+void PhysicsWorld::Remove(AreaEffector2D& effector) { impl->effectors.Remove(effector); }
 
 bool PhysicsWorld::IsTouching(ObjectId a, ObjectId b) const { return impl->contacts.Touching(a, b); }
 
@@ -212,10 +240,10 @@ void PhysicsWorld::Reset() {
     impl->world.reset();
     impl->contacts.Clear();
     impl->ground = nullptr;
-    impl->bodies.clear();
-    impl->colliders.clear();
-    impl->joints.clear();
-    impl->effectors.clear();
+    impl->bodies.Clear();
+    impl->colliders.Clear();
+    impl->joints.Clear();
+    impl->effectors.Clear();
     impl->steps = 0;
     impl->gravitySet = false;
     impl->stepping = false;
@@ -239,36 +267,41 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::PreStep(float dt) {
     // Nothing here runs game code, so the lists cannot change under the loops.
-    ResolveAll(impl->colliders, impl->liveColliders);
-    ResolveAll(impl->bodies, impl->liveBodies);
-    ResolveAll(impl->joints, impl->liveJoints);
-    ResolveAll(impl->effectors, impl->liveEffectors);
+    const auto& colliders = impl->colliders.Resolve();
+    const auto& bodies = impl->bodies.Resolve();
+    const auto& joints = impl->joints.Resolve();
+    const auto& effectors = impl->effectors.Resolve();
     uint64_t matrix = Physics::MatrixVersion();
     bool refilter = matrix != impl->matrixVersion;
     impl->matrixVersion = matrix;
-    for (Collider2D* c : impl->liveColliders) {
+    for (Collider2D* c : colliders) {
         if (refilter) c->Refilter();
         c->SyncBeforeStep();
     }
-    for (Rigidbody2D* rb : impl->liveBodies) rb->PreStep(dt);
-    for (Joint2D* j : impl->liveJoints) j->PreStep();
-    for (AreaEffector2D* e : impl->liveEffectors) e->ApplyForces();
+    for (Rigidbody2D* rb : bodies) rb->PreStep(dt);
+    for (Joint2D* j : joints) j->PreStep();
+    for (AreaEffector2D* e : effectors) e->ApplyForces();
 }
 
 void PhysicsWorld::PostStep(float dt) {
     // Parents before children, so a child's world pose is written after its parent moved.
+    // The order changes only with the list of bodies or the hierarchy: sorted again only then.
     auto& moving = impl->moving;
-    moving.clear();
-    for (Rigidbody2D* rb : impl->liveBodies) moving.push_back({rb->HierarchyDepth(), rb});
-    // A stable insertion sort: the list is nearly always in order already, and it needs no buffer.
-    for (size_t i = 1; i < moving.size(); ++i)
-        for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k) std::swap(moving[k], moving[k - 1]);
+    if (impl->movingBodies != impl->bodies.version || impl->movingHierarchy != HierarchyVersion()) {
+        impl->movingBodies = impl->bodies.version;
+        impl->movingHierarchy = HierarchyVersion();
+        moving.clear();
+        for (Rigidbody2D* rb : impl->bodies.live) moving.push_back({rb->HierarchyDepth(), rb});
+        // A stable insertion sort: it needs no buffer.
+        for (size_t i = 1; i < moving.size(); ++i)
+            for (size_t k = i; k > 0 && moving[k].first < moving[k - 1].first; --k)
+                std::swap(moving[k], moving[k - 1]);
+    }
     for (auto& [depth, rb] : moving) rb->PostStep();
     // Breaking disables a joint, which edits the list: walk a copy.
     auto& joints = impl->jointsWalked;
-    joints.assign(impl->joints.begin(), impl->joints.end());
-    for (ObjectId id : joints)
-        if (auto* j = Resolve<Joint2D>(id)) j->CheckBreak(1.0f / dt);
+    joints.assign(impl->joints.live.begin(), impl->joints.live.end());  // nothing is freed during a step
+    for (Joint2D* j : joints) j->CheckBreak(1.0f / dt);
 }
 
 void PhysicsWorld::DispatchContacts() {

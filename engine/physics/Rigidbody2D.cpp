@@ -339,7 +339,7 @@ int Rigidbody2D::HierarchyDepth() const {
 }
 
 void Rigidbody2D::PreStep(float dt) {
-    b2Body* b = Body();
+    b2Body* b = body;
     if (!b) return;
     const Transform::WorldPose& pose = transform().World();
     Vec3 p = pose.position;
@@ -356,6 +356,7 @@ void Rigidbody2D::PreStep(float dt) {
         bodyAngle = b->GetAngle();
         heldPosition = p.xy();
     }
+    awakeBeforeStep = b->IsAwake();
     if (b->GetType() == b2_staticBody) {
         hasMoveTarget = hasRotationTarget = false;
         return;
@@ -375,8 +376,14 @@ void Rigidbody2D::PreStep(float dt) {
 }
 
 void Rigidbody2D::PostStep() {
-    b2Body* b = Body();
+    b2Body* b = body;
     if (!b || b->GetType() == b2_staticBody) return;
+    bool holdX = HasConstraint(constraintFlags, RigidbodyConstraints2D::FreezePositionX);
+    bool holdY = HasConstraint(constraintFlags, RigidbodyConstraints2D::FreezePositionY);
+    bool holdOne = holdX != holdY && b->GetType() == b2_dynamicBody;
+    // Asleep before and after the step: Box2D did not move it (waking resets the sleep timer, so a
+    // body cannot be woken, moved and put to sleep within one step).
+    if (!awakeBeforeStep && !b->IsAwake() && !hasMoveTarget && !hasRotationTarget && !holdOne) return;
     if (hasMoveTarget) {
         b->SetLinearVelocity(ToB2(velocityBeforeMove));
         Record(*b, BodyPush::Kind::Velocity, velocityBeforeMove.x, velocityBeforeMove.y);
@@ -387,9 +394,7 @@ void Rigidbody2D::PostStep() {
         Record(*b, BodyPush::Kind::AngularVelocity, angularVelocityBeforeMove);
         hasRotationTarget = false;
     }
-    bool holdX = HasConstraint(constraintFlags, RigidbodyConstraints2D::FreezePositionX);
-    bool holdY = HasConstraint(constraintFlags, RigidbodyConstraints2D::FreezePositionY);
-    if (holdX != holdY && b->GetType() == b2_dynamicBody) {
+    if (holdOne) {
         b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
         if (holdX) p.x = heldPosition.x, v.x = 0;
         if (holdY) p.y = heldPosition.y, v.y = 0;
@@ -401,9 +406,20 @@ void Rigidbody2D::PostStep() {
     Vec2 p = FromB2(b->GetPosition());
     float angle = b->GetAngle();
     if (p == bodyPosition && angle == bodyAngle) return;  // resting or asleep: nothing to write
+    // What SetPosition and SetRotation do, with the parent's pose looked up once.
     Transform& t = transform();
-    t.SetPosition(Vec3(p, t.World().position.z));
-    t.SetRotation(angle * Rad2Deg);
+    float z = t.World().position.z;
+    float degrees = angle * Rad2Deg;
+    if (Transform* parent = t.parent()) {
+        const Transform::WorldPose& up = parent->World();
+        Vec3 s = up.scale;
+        Vec2 d = Rotate(p - up.position.xy(), -up.rotation);
+        t.localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, z - up.position.z};
+        t.localRotation = degrees - up.rotation;
+    } else {
+        t.localPosition = Vec3(p, z);
+        t.localRotation = degrees;
+    }
     // Remember what the transform reads back, so only real changes by code count as moves.
     const Transform::WorldPose& now = t.World();
     syncedPosition = now.position;

@@ -111,6 +111,7 @@ public:
     void RefreshMass();
     /// Box2D body type for the current type and constraints (a fully frozen body is kinematic).
     int EffectiveB2Type() const;
+    /// Called by the world for the bodies it holds (their body exists in the current world).
     void PreStep(float dt);
     void PostStep();
     /// Depth in the hierarchy: parents write their pose before children.
@@ -143,6 +144,7 @@ private:
     Vec2 velocityBeforeMove{};
     float angularVelocityBeforeMove = 0;
     Vec2 heldPosition{};
+    bool awakeBeforeStep = true;
 };
 
 }  // namespace Engine

@@ -37,6 +37,8 @@ public:
     static float ScaleFactorFor(Vec2 reference, float match, bool matchOrientation, int width, int height);
     /// Enabled root canvases in drawing order (bottom first).
     static std::vector<Canvas*> RootCanvases();
+    /// The same into `out` (cleared first), which keeps its room.
+    static void RootCanvases(std::vector<Canvas*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -23,11 +23,9 @@ CanvasGroup::State CanvasGroup::Apply(const GameObject& go, State state) {
 }
 
 CanvasGroup::State CanvasGroup::StateOf(const GameObject& go) {
-    std::vector<const GameObject*> chain;
-    for (const GameObject* g = &go; g; g = g->ParentObject()) chain.push_back(g);
-    State s;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = Apply(**it, s);
-    return s;
+    // Root first, as drawing walks it; recursion instead of a list, since controls ask every frame.
+    const GameObject* parent = go.ParentObject();
+    return Apply(go, parent ? StateOf(*parent) : State{});
 }
 
 void CanvasGroup::Fields(FieldVisitor& f) {

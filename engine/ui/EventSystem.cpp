@@ -80,15 +80,21 @@ void EventSystem::Reset() {
 
 bool EventSystem::IsPointerOverUI() const { return hasPosition && CurrentHit().isValid() && CurrentHit().fromUI; }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
-    std::vector<RaycastResult> out;
+namespace {
+
+/// What RaycastAll answers, into `out`. Its lists are kept between calls: the pointer is looked
+/// under on every move. Nothing here runs game code but the world picker, which never raycasts.
+void RaycastInto(Vec2 screen, std::vector<RaycastResult>& out) {
+    out.clear();
     Camera* cam = Camera::main();
     Vec3 world = cam ? Vec3(cam->ScreenToWorldPoint(screen), 0) : Vec3(screen, 0);
-    auto canvases = Canvas::RootCanvases();
+    static std::vector<Canvas*> canvases;
+    static std::vector<GameObject*> hits;  // in drawing order
+    Canvas::RootCanvases(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas& canvas = **it;
         Vec2 p = canvas.ScreenToCanvas(screen);
-        std::vector<GameObject*> hits;  // in drawing order
+        hits.clear();
         WalkCanvas(canvas, [&](const UINode& node) {
             if (node.clipped && (node.clip.width <= 0 || node.clip.height <= 0)) return false;
             if (!node.group.blocksRaycasts) return true;  // a child may ignore its parent groups
@@ -106,18 +112,27 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
     if (cam && picker())
         if (auto pick = picker()(world.xy()); pick && pick->object)
             out.push_back({pick->object, screen, Vec3(pick->point, 0), false});
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) const {
+    std::vector<RaycastResult> out;
+    RaycastInto(screen, out);
     return out;
 }
 
 RaycastResult EventSystem::Raycast(Vec2 screen) const {
-    auto all = RaycastAll(screen);
+    static std::vector<RaycastResult> all;
+    RaycastInto(screen, all);
     if (all.empty()) return {{}, screen, {}, false};
     return all.front();
 }
 
 void EventSystem::FrameStart() {
     if (!isEnabled) return;
-    auto events = Input::PointerEvents();  // a copy: handlers may feed input
+    static std::vector<Input::PointerEvent> events;  // a copy (handlers may feed input), kept
+    events.assign(Input::PointerEvents().begin(), Input::PointerEvents().end());
     for (const auto& e : events) {
         switch (e.kind) {
             case Input::PointerEvent::Kind::Down:
@@ -143,9 +158,21 @@ void EventSystem::FrameStart() {
 
 void EventSystem::Hover(const RaycastResult& hit) {
     data.pointerCurrentRaycast = hit;
-    std::vector<Ref<GameObject>> chain;
+    // The chains are kept between calls; a handler that hovers again gets lists of its own.
+    static std::vector<Ref<GameObject>> keptChain, keptOld;
+    static int depth = 0;
+    std::vector<Ref<GameObject>> ownChain, ownOld;
+    auto& chain = depth == 0 ? keptChain : ownChain;
+    auto& old = depth == 0 ? keptOld : ownOld;
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
+    chain.clear();
     for (GameObject* g = hit.gameObject.Get(); g; g = g->ParentObject()) chain.emplace_back(g);
-    auto old = std::exchange(hovered, chain);
+    old.swap(hovered);
+    hovered.assign(chain.begin(), chain.end());
     data.pointerEnter = hit.gameObject;
     for (auto& o : old)
         if (!Contains(chain, o.Id())) Execute<IPointerExitHandler>(o.Get(), [&](auto& h) { h.OnPointerExit(data); });

@@ -4,6 +4,9 @@
 /// hit object up through its parents, that has an enabled component handling it, and calls every
 /// such component on that object. Drag events go to the object that took the press, wherever the
 /// pointer goes afterwards.
+#include <iterator>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
@@ -108,12 +111,22 @@ GameObject* Find(GameObject* from) {
 template <class Handler, class Call>
 bool Execute(GameObject* target, Call&& call) {
     if (!target || target->IsDestroying()) return false;
-    std::vector<Ref<Component>> handlers;
+    // The snapshot sits on the stack while an object has few handlers (every pointer move
+    // comes here): no allocation.
+    Ref<Component> few[8];
+    std::vector<Ref<Component>> many;
+    size_t count = 0;
     for (auto& c : target->Components())
-        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get());
+        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) {
+            if (count < std::size(few))
+                few[count] = c.get();
+            else
+                many.emplace_back(c.get());
+            ++count;
+        }
     bool any = false;
-    for (auto& ref : handlers) {
-        Component* c = ref.Get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = (i < std::size(few) ? few[i] : many[i - std::size(few)]).Get();
         if (!c || !c->isActiveAndEnabled()) continue;
         call(*dynamic_cast<Handler*>(c));
         any = true;

@@ -1,5 +1,7 @@
 #include "engine/ui/UITree.h"
 
+#include <deque>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
@@ -16,9 +18,19 @@ void ApplyMask(UINode& node) {
     node.clipped = true;
 }
 
-void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit) {
+/// The children copied at each depth of the walk in progress, kept between walks: the UI is
+/// walked on every raycast and every drawn frame. A walk started inside another gets its own.
+std::deque<std::vector<Transform*>> keptChildren;  // a deque: deeper levels added keep these in place
+int walksRunning = 0;
+
+void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit, bool kept) {
     if (!visit(node)) return;
-    auto children = node.object->transform().Children();  // a copy: visitors may re-parent
+    std::vector<Transform*> own;
+    size_t level = static_cast<size_t>(node.depth);
+    if (kept && keptChildren.size() <= level) keptChildren.resize(level + 1);
+    auto& children = kept ? keptChildren[level] : own;
+    const auto& now = node.object->transform().Children();
+    children.assign(now.begin(), now.end());  // a copy: visitors may re-parent
     for (Transform* t : children) {
         GameObject& g = t->gameObject();
         if (!g.activeSelf() || g.IsDestroying()) continue;
@@ -33,7 +45,7 @@ void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit) {
         child.clip = node.clip;
         child.depth = node.depth + 1;
         ApplyMask(child);
-        Walk(child, visit);
+        Walk(child, visit, kept);
     }
 }
 
@@ -51,7 +63,12 @@ void WalkCanvas(Canvas& canvas, const std::function<bool(const UINode&)>& visit)
     node.placement = canvas.RootPlacement();
     node.group = CanvasGroup::Apply(root, {});
     ApplyMask(node);
-    Walk(node, visit);
+    bool kept = walksRunning == 0;
+    ++walksRunning;
+    struct Leave {
+        ~Leave() { --walksRunning; }
+    } leave;
+    Walk(node, visit, kept);
 }
 
 }  // namespace Engine

@@ -82,6 +82,23 @@ TEST_F(Physics2DTest, OverlapCircleAllListsEachColliderOnce) {
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "Edge"}));
 }
 
+TEST_F(Physics2DTest, OverlapCircleNonAllocRefillsTheCallersListInTheSameOrder) {
+    Scene& s = NewScene();
+    Circle(s, "A", {0, 0, 0}, 0.5f, 0);
+    Circle(s, "B", {1, 0, 0}, 0.5f, 0);
+    Circle(s, "C", {5, 0, 0}, 0.5f, 0);
+    std::vector<Collider2D*> found;
+    Physics2D::OverlapCircleNonAlloc({0.5f, 0}, 0.6f, found);
+    EXPECT_EQ(found, Physics2D::OverlapCircleAll({0.5f, 0}, 0.6f));
+    ASSERT_EQ(found.size(), 2u);
+    // Asked again elsewhere: the old entries go, only what is there now stays.
+    Physics2D::OverlapCircleNonAlloc({5, 0}, 0.2f, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject().name, "C");
+    Physics2D::OverlapCircleNonAlloc({20, 20}, 0.2f, found);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(Physics2DTest, CircleCastStraightDownFindsTheGroundAtTheRightDistance) {
     Scene& s = NewScene();
     TestSupport::StaticBox(s, "Ground", {0, -0.5f}, {20, 1}, 9);   // top face at y = 0

@@ -270,6 +270,24 @@ TEST_F(PhysicsWorldTest, ChildBodiesWriteWorldPosesUnderAMovedParent) {
     EXPECT_NEAR(ball->transform().rotation(), 90.0f, 1e-3f);  // the parent's turn, unchanged
 }
 
+TEST_F(PhysicsWorldTest, ABodyReparentedBetweenStepsIsWrittenAfterItsNewParent) {
+    Scene& s = NewScene();
+    // Made first, so it comes first in the world's list until the hierarchy says otherwise.
+    GameObject* rider = TestSupport::DynamicCircle(s, "Rider", {0, 5}, 0.25f);
+    GameObject* carrier = TestSupport::DynamicCircle(s, "Carrier", {3, 5}, 0.25f);
+    Steps(3);
+    rider->transform().SetParent(&carrier->transform());
+    for (int i = 0; i < 5; ++i) {
+        Steps(1);
+        // Both fall: the child's pose must be worked out from where its parent is now.
+        Vec2 body = rider->GetComponent<Rigidbody2D>()->position();
+        Vec3 shown = rider->transform().position();
+        EXPECT_NEAR(shown.x, body.x, 1e-4f) << "step " << i;
+        EXPECT_NEAR(shown.y, body.y, 1e-4f) << "step " << i;
+    }
+    EXPECT_LT(carrier->transform().position().y, 5.0f - 0.05f);
+}
+
 TEST_F(PhysicsWorldTest, ObjectsKeptAcrossLoadsKeepSimulating) {
     Scene& s = NewScene();
     GameObject* ball = TestSupport::DynamicCircle(s, "Keeper", {50, 0}, 0.5f);
