@@ -45,6 +45,8 @@ void PlayerData::CopyData(const PlayerData& loadedData) {
     PreviousDate = loadedData.PreviousDate;
     UnlockedWardrobeItems = loadedData.UnlockedWardrobeItems;
     EquippedWardrobeItems = loadedData.EquippedWardrobeItems;
+    LevelStars = loadedData.LevelStars;
+    IntroducedWorlds = loadedData.IntroducedWorlds;
 }
 
 void PlayerData::ResetData() {
@@ -60,6 +62,28 @@ void PlayerData::ResetData() {
     PreviousDate.clear();
     EmptyInPlace(UnlockedWardrobeItems);
     EmptyInPlace(EquippedWardrobeItems);
+    LevelStars.clear();
+    IntroducedWorlds.clear();
+}
+
+int PlayerData::BestStars(int levelIndex) const {
+    if (levelIndex < 0 || static_cast<size_t>(levelIndex) >= LevelStars.size()) return 0;
+    return std::max(0, LevelStars[static_cast<size_t>(levelIndex)]);
+}
+
+void PlayerData::RecordStars(int levelIndex, int stars) {
+    // The save stays small: a level index far beyond any table is not worth a huge array.
+    if (levelIndex < 0 || levelIndex > MaxRecordedLevel || stars <= BestStars(levelIndex)) return;
+    if (LevelStars.size() <= static_cast<size_t>(levelIndex)) LevelStars.resize(static_cast<size_t>(levelIndex) + 1, 0);
+    LevelStars[static_cast<size_t>(levelIndex)] = stars;
+}
+
+bool PlayerData::WorldIntroduced(int world) const {
+    return std::find(IntroducedWorlds.begin(), IntroducedWorlds.end(), world) != IntroducedWorlds.end();
+}
+
+void PlayerData::MarkWorldIntroduced(int world) {
+    if (!WorldIntroduced(world)) IntroducedWorlds.push_back(world);
 }
 
 int PlayerData::AddStars(int total, long long amount) {
@@ -81,6 +105,8 @@ void PlayerData::Fields(Engine::FieldVisitor& f) {
     f("PreviousDate", PreviousDate);
     ListField(f, "UnlockedWardrobeItems", UnlockedWardrobeItems);
     ListField(f, "EquippedWardrobeItems", EquippedWardrobeItems);
+    f("LevelStars", LevelStars);
+    f("IntroducedWorlds", IntroducedWorlds);
 }
 
 }  // namespace Vintrel

@@ -22,6 +22,8 @@ public:
     /// `total` + `amount`, kept within 0..MaxStars (a total already above stays where it is
     /// unless it shrinks).
     static int AddStars(int total, long long amount);
+    /// Highest levelIndex whose best stars are kept.
+    static constexpr int MaxRecordedLevel = 999;
 
     int UnlockedLevels = 0;
     int StarsEarned = 0;
@@ -35,6 +37,16 @@ public:
     std::string PreviousDate;
     ItemList UnlockedWardrobeItems = std::make_shared<std::vector<int>>();
     ItemList EquippedWardrobeItems = std::make_shared<std::vector<int>>();  // in the order equipped
+    /// Best stars picked up in a won run of each level, by levelIndex (absent in older saves).
+    std::vector<int> LevelStars;
+    /// Worlds (by position in the worlds table) whose intro the player has seen.
+    std::vector<int> IntroducedWorlds;
+
+    int BestStars(int levelIndex) const;
+    /// Keeps `stars` as the level's best when it beats the one stored.
+    void RecordStars(int levelIndex, int stars);
+    bool WorldIntroduced(int world) const;
+    void MarkWorldIntroduced(int world);
 
     /// Copies every field from `loadedData`; this record then shares the loaded lists.
     void CopyData(const PlayerData& loadedData);

@@ -1,7 +1,9 @@
 #pragma once
 /// The full-screen transition screen that covers every scene change: loads the next scene behind
-/// it, holds it back for a fixed real time, lets it in and fades away. Also a plain show/hide for
-/// waits that are not scene loads.
+/// it, holds it back for a fixed real time, lets it in and fades away. Loading a level, it shows
+/// the level's name and world, and the first time a world opens its intro (remembered in the
+/// save), held a little longer to be read. Also a plain show/hide for waits that are not scene
+/// loads.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -9,6 +11,7 @@
 namespace Engine {
 class AudioSource;
 class CanvasGroup;
+class Text;
 }  // namespace Engine
 
 namespace Vintrel {
@@ -24,6 +27,15 @@ public:
     /// Lengths of the two fades (real time).
     float fadeInTime = 0.35f;
     float fadeOutTime = 0.6f;
+    /// The big caption: the level's name on a level, "Cragline" elsewhere.
+    Engine::Ref<Engine::Text> titleTxt;
+    /// The line under it: the level's world and number.
+    Engine::Ref<Engine::Text> subtitleTxt;
+    /// A world's intro, shown the first time one of its levels loads.
+    Engine::Ref<Engine::GameObject> introHolder;
+    Engine::Ref<Engine::Text> introTxt;
+    /// Extra real time the screen holds while it shows an intro.
+    float introHoldTime = 2.0f;
 
     void Awake() override;
     void Fields(Engine::FieldVisitor& f) override;
@@ -31,6 +43,10 @@ public:
     void LoadScene(const std::string& sceneName, bool autoTransitionOut);
     void ShowLoading(bool showLoading);
     void DisableTransitionUI();
+
+    /// Fills the captions for loading `sceneName`; true when a world's intro is shown (and is
+    /// then marked as seen in the save).
+    bool ShowCaption(const std::string& sceneName);
 
     /// "FadeIn" or "FadeOut".
     void Play(const std::string& state);
@@ -40,6 +56,7 @@ private:
     Engine::Routine LoadSceneRoutine(std::string sceneNameToLoad, bool autoTransitionOut);
     void DisableLater();
     Engine::GameObject* Screen() const;
+    std::string defaultTitle;
 };
 
 }  // namespace Vintrel

@@ -232,6 +232,7 @@ void LevelManager::EndGame(bool complete) {
             },
             WinPanelDelay, false);
         playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, levelStarEarned);
+        playerData->RecordStars(levelInfo.levelIndex, levelStarEarned);  // level select shows the best run
         if (GameManager::i) GameManager::i->LevelCompleted(levelInfo);
         SendEvent("level_completed", std::vector<LogParameter>{{"level_num", LevelNumberText()},
                                                                {"stars_collected", std::to_string(levelStarEarned)}});

@@ -1,6 +1,7 @@
 #pragma once
 /// One button of the level list: a caption and an icon whose picture and tint tell a locked
-/// level from an open one. A locked button stays pressable (level select then shows a tip).
+/// level from an open one, and the best stars found in it. A locked button stays pressable
+/// (level select then shows a tip).
 #include <functional>
 #include <string>
 
@@ -20,8 +21,13 @@ public:
     Engine::Color lockedColor = Engine::Color::White();
     Engine::Color unlockedColor = Engine::Color::White();
     Engine::Ref<Engine::Text> levelTxt;
+    /// The best stars of the level: "best / in the level" beside a star, hidden while locked.
+    Engine::Ref<Engine::Text> starsTxt;
+    Engine::Ref<Engine::GameObject> starsHolder;
 
     void Init(const std::string& levelName, bool unlocked, std::function<void()> OnClick);
+    /// Shows `best` of `total` stars; nothing when the level is locked or has no stars.
+    void ShowStars(bool unlocked, int best, int total);
 
     void Fields(Engine::FieldVisitor& f) override;
 };

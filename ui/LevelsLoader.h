@@ -1,8 +1,9 @@
 #pragma once
 /// The level-select screen of the title scene: a "Levels" tab with one button per level of the
-/// level table (plus a last "Coming soon!" button) in a horizontal scroll view, and a "Tennis"
-/// tab with one button per badminton difficulty. Starts the chosen level or match through the
-/// game manager.
+/// level table (plus a last "Coming soon!" button) in a horizontal scroll view, a header tile
+/// before each world's levels, and a "Tennis" tab with one button per badminton difficulty.
+/// Levels open by world (tables/worlds.json). Starts the chosen level or match through the game
+/// manager.
 #include <vector>
 
 #include "core/SerializedScene.h"
@@ -15,6 +16,7 @@
 namespace Vintrel {
 
 struct LevelsDetails;
+struct WorldsData;
 class PlayerData;
 class ToggleButton;
 
@@ -29,6 +31,8 @@ public:
     Engine::Ref<Engine::GameObject> tennisModeUI;
     Engine::Ref<Engine::RectTransform> levelsContainer;
     Engine::Prefab levelHolderPrefab;
+    /// Template of a world's header tile (a WorldHeader); none gives a row without headers.
+    Engine::Prefab worldHeaderPrefab;
     SerializedScene tennisScene;
 
     /// Starts a badminton match at `difficulty` (in landscape), with an advert first.
@@ -36,10 +40,13 @@ public:
     /// Starts the level at table position `index`, or shows "Level Locked" when the player has
     /// not reached it.
     void LoadLevel(int index);
-    /// Scrolls to child `scrollToChild` of the level list (as a share of all its children).
+    /// Scrolls the list so that its child number `scrollToChild` (counted from 0) is fully in
+    /// view, with half a tile of the next one where the row allows.
     void ScrollToChild(float scrollToChild);
-    /// Scrolls the list to the player's level.
+    /// Scrolls the list to the player's level: the newest one opened (the last when all are done).
     void Test();
+    /// Position among the list's children of the button of the level at table position `index`.
+    int ChildOfLevel(int index) const;
     void ShowLevels();
     void ShowTennisMode();
 
@@ -47,8 +54,14 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
+    /// Adds the header tile of world `world` (its position in the table); false when the template
+    /// made nothing.
+    bool AddWorldHeader(const WorldsData& worlds, int world, Engine::Transform* parent);
+
     LevelsDetails* levelsDetails = nullptr;
     PlayerData* playerData = nullptr;
+    /// Child position of each level's button, by table position.
+    std::vector<int> levelChild;
 };
 
 }  // namespace Vintrel

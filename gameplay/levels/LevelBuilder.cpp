@@ -1,5 +1,6 @@
 #include "gameplay/levels/LevelBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Collider2D.h"
+#include "core/WorldsData.h"
 #include "engine/render/Camera.h"
 
 namespace Vintrel::LevelBuilder {
@@ -41,6 +43,13 @@ constexpr float CloudParallax = 0.5f;
 /// Bands from just above the lowest view, one every this many units of height.
 constexpr float CloudBandFirst = 7;
 constexpr float CloudBandSpacing = 7;
+/// Half the view's height (10 units).
+constexpr float ViewHalfHeight = 5;
+/// The far layers' pictures: 540 x 240 pixels, repeated sideways.
+constexpr float LayerPixelsWide = 540;
+constexpr float LayerPixelsHigh = 240;
+/// A prop keeps this far from every hold's centre.
+constexpr float PropHoldClearance = 0.75f;
 
 std::string PathOf(const std::string& name) { return std::string("/") + RootName + "/" + name; }
 
@@ -448,7 +457,7 @@ Json RailEntry(const RailSpec& r, int k) {
                 {"children", anchors}};
 }
 
-Json WallEntry(const LevelFile& level) {
+Json WallEntry(const LevelFile& level, const LevelLook& look) {
     float bottom = level.cameraMin.y - 0.5f, top = level.cameraMax.y + 0.5f;
     Json pts = Json::array();
     pts.push_back({{"position", Point({-WallHalfWidth, bottom})}, {"mode", 0}});
@@ -468,9 +477,9 @@ Json WallEntry(const LevelFile& level) {
     return Json{{"name", "RockFace"},
                 {"components", Json::array({Json{{"type", "SpriteShapeRenderer"},
                                                  {"sortingLayer", "Background"},
-                                                 {"fillTexture", level.backdrop.wall},
+                                                 {"fillTexture", look.wall},
                                                  {"fillPixelsPerUnit", 192},
-                                                 {"fillColor", level.backdrop.wallTint},
+                                                 {"fillColor", look.tint},
                                                  {"edgeColor", "#A85D43"},
                                                  {"edgeWidth", 0.03},
                                                  {"autoTangents", true},
@@ -480,7 +489,7 @@ Json WallEntry(const LevelFile& level) {
 /// Bands of cloud behind the rock face that climb at half the camera's pace, tinted with the
 /// face so a dusk or frost level shades them alike. Each band is five tiles wide and steps
 /// sideways by one tile as the camera goes, so even a landscape view never runs out of it.
-Json CloudsEntry(const LevelFile& level) {
+Json CloudsEntry(const LevelFile& level, const LevelLook& look) {
     const float bottom = level.cameraMin.y + CloudBandFirst;
     const float top = level.cameraMax.y + CloudBandFirst;
     Json bands = Json::array();
@@ -492,7 +501,7 @@ Json CloudsEntry(const LevelFile& level) {
             {"name", "CloudBand" + std::to_string(k)},
             {"position", Position({0, y})},
             {"components", Json::array({Json{{"type", "SpriteRenderer"},
-                                             {"sprite", "art/levels/clouds.png"},
+                                             {"sprite", look.clouds},
                                              {"sortingLayer", "Sky"},
                                              {"sortingOrder", 1},
                                              {"drawMode", 1},
@@ -507,9 +516,89 @@ Json CloudsEntry(const LevelFile& level) {
     }
     return Json{{"name", "Clouds"},
                 {"components", Json::array({Json{{"type", "SpriteColorHandler"},
-                                                 {"spriteColor", level.backdrop.wallTint},
+                                                 {"spriteColor", look.tint},
                                                  {"autoFindSpriteRenderers", true}}})},
                 {"children", std::move(bands)}};
+}
+
+/// Where the view starts: on the start hold, kept inside the camera bounds.
+float StartViewCentreY(const LevelFile& level) {
+    float y = level.cameraMin.y + ViewHalfHeight;
+    if (const HoldSpec* h = level.FindHold(level.start)) y = std::max(y, h->position.y);
+    return std::min(y, std::max(level.cameraMin.y + ViewHalfHeight, level.cameraMax.y - ViewHalfHeight));
+}
+
+/// The world's far layers (ridges, waterfalls, ruins) behind the rock face. Each rises with the
+/// camera a little slower than the view, so the horizon sinks as the climber goes up; it starts
+/// `offset` above the bottom of the first view.
+Json FarLayersEntry(const LevelFile& level, const LevelLook& look) {
+    Json layers = Json::array();
+    const float startView = StartViewCentreY(level);
+    for (size_t k = 0; k < look.layers.size(); ++k) {
+        const WorldLayer& l = look.layers[k];
+        const float e = std::clamp(l.parallax, 0.0f, 0.99f);
+        const float height = std::max(0.5f, l.height);
+        const float tileWidth = height * LayerPixelsWide / LayerPixelsHigh;
+        // Five screens wide at least, in whole tiles, like the cloud bands.
+        const float tiles = std::ceil(CloudTilesPerBand * CloudTileWidth / tileWidth);
+        const float wanted = startView - ViewHalfHeight + l.offset + height * 0.5f;
+        // Parallax puts the layer at start + (camera - start) * e: solve for the start that gives
+        // `wanted` under the first view.
+        const float y = (wanted - startView * e) / (1 - e);
+        layers.push_back(Json{{"name", "FarLayer" + std::to_string(k)},
+                              {"position", Position({0, y})},
+                              {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                               {"sprite", l.sprite},
+                                                               {"sortingLayer", "Sky"},
+                                                               {"sortingOrder", 2 + static_cast<int>(k)},
+                                                               {"drawMode", 1},
+                                                               {"pixelsPerUnit", LayerPixelsHigh / height},
+                                                               {"size", Point({tiles * tileWidth, height})}},
+                                                          Json{{"type", "Parallax"},
+                                                               {"ParallaxEffect", e},
+                                                               {"ParallaxEffectY", e},
+                                                               {"padding", 0},
+                                                               {"isReapting", true},
+                                                               {"manualLength", tileWidth}}})}});
+    }
+    return Json{{"name", "FarLayers"},
+                {"components", Json::array({Json{{"type", "SpriteColorHandler"},
+                                                 {"spriteColor", look.tint},
+                                                 {"autoFindSpriteRenderers", true}}})},
+                {"children", std::move(layers)}};
+}
+
+/// Props on the rock face (tufts, ferns, flags, icicles): a few per screen at repeatable places,
+/// kept clear of the holds so they never read as one.
+Json PropsEntry(const LevelFile& level, const LevelLook& look) {
+    Json props = Json::array();
+    int n = 0;
+    for (size_t k = 0; k < look.props.size(); ++k) {
+        const WorldProp& p = look.props[k];
+        if (p.sprite.empty() || p.spacing <= 0.1f) continue;
+        const float bottom = level.cameraMin.y + 1.5f, top = level.cameraMax.y - 0.5f;
+        const int count = top > bottom ? static_cast<int>((top - bottom) / p.spacing) + 1 : 0;
+        for (int j = 0; j < count; ++j) {
+            const int seed = static_cast<int>(k) * 1000 + j;
+            Vec2 at{(WallHalfWidth - 0.5f) * Wobble(level.levelIndex, 500 + seed),
+                    bottom + p.spacing * (static_cast<float>(j) + 0.5f + 0.35f * Wobble(level.levelIndex, 900 + seed))};
+            bool clear = true;
+            for (const HoldSpec& h : level.holds) {
+                Vec2 d = h.position - at;
+                if (d.x * d.x + d.y * d.y < PropHoldClearance * PropHoldClearance) clear = false;
+            }
+            if (!clear) continue;
+            props.push_back(Json{{"name", "Prop_" + std::to_string(n++)},
+                                 {"position", Position(at)},
+                                 {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                                  {"sprite", p.sprite},
+                                                                  {"sortingLayer", "Background"},
+                                                                  {"sortingOrder", 1},
+                                                                  {"color", look.tint},
+                                                                  {"size", Point(p.size)}}})}});
+        }
+    }
+    return Json{{"name", "Props"}, {"children", std::move(props)}};
 }
 
 Json BoundsEntry(const LevelFile& level) {
@@ -530,9 +619,12 @@ std::string PlatformName(const std::string& id) { return "Platform_" + id; }
 std::string PlatformPathName(const std::string& id) { return "Path_" + id; }
 
 Json Describe(const LevelFile& level) {
+    const LevelLook look = WorldsData::Shipped().LookOf(level.levelIndex);
     Json children = Json::array();
-    children.push_back(CloudsEntry(level));
-    children.push_back(WallEntry(level));
+    children.push_back(CloudsEntry(level, look));
+    children.push_back(FarLayersEntry(level, look));
+    children.push_back(WallEntry(level, look));
+    children.push_back(PropsEntry(level, look));
     children.push_back(BoundsEntry(level));
     for (size_t k = 0; k < level.ground.size(); ++k)
         children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
@@ -559,11 +651,12 @@ Json Describe(const LevelFile& level) {
 
 BuiltLevel Build(const LevelFile& level, Engine::Scene& scene) {
     BuiltLevel built;
+    const LevelLook look = WorldsData::Shipped().LookOf(level.levelIndex);
     if (Engine::Camera* cam = Engine::Camera::main()) {
         Json sky{{"name", "Sky"},
                  {"position", Json::array({0, 0, 10})},
                  {"components", Json::array({Json{{"type", "SpriteRenderer"},
-                                                  {"sprite", level.backdrop.sky},
+                                                  {"sprite", look.sky},
                                                   {"sortingLayer", "Sky"},
                                                   {"size", Point({5.8f, 10.3f})}}})}};
         Engine::SceneLoader::BuildEntry(sky, scene, &cam->transform());

@@ -136,18 +136,11 @@ void RailSpec::Fields(Engine::FieldVisitor& f) {
     f("padding", padding);
 }
 
-void BackdropSpec::Fields(Engine::FieldVisitor& f) {
-    f("sky", sky);
-    f("wall", wall);
-    f("wallTint", wallTint);
-}
-
 void LevelFile::Fields(Engine::FieldVisitor& f) {
     f("title", title);
     f("levelIndex", levelIndex);
     f("numberOfGrip", numberOfGrip);
     f("previousScene", previousScene);
-    f("backdrop", backdrop);
     f("cameraMin", cameraMin);
     f("cameraMax", cameraMax);
     f("start", start);

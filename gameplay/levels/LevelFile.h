@@ -1,6 +1,7 @@
 #pragma once
 /// A climbing level as data (data/levels/LevelNN.json): holds, ground, water, stars, triggers,
-/// camera bounds, the grip budget and the backdrop. LevelBuilder turns one into scene objects.
+/// camera bounds and the grip budget. LevelBuilder turns one into scene objects; the look comes
+/// from the level's world (tables/worlds.json).
 /// Positions are world units; the view is 10 units high and 5.625 wide, centred on x = 0.
 #include <optional>
 #include <string>
@@ -141,16 +142,6 @@ struct RailSpec {
     void Fields(Engine::FieldVisitor& f);
 };
 
-struct BackdropSpec {
-    /// Stretched over the screen, behind everything.
-    std::string sky = "art/sky.png";
-    /// Tiled over the rock face.
-    std::string wall = "art/rock_wall.png";
-    /// Tint of the rock face ("#rrggbb"): white keeps the picture, darker shades it.
-    std::string wallTint = "#FFFFFF";
-    void Fields(Engine::FieldVisitor& f);
-};
-
 struct LevelFile {
     /// Every coordinate and size in a level lies within this many metres of the origin, and the
     /// camera bounds span at most MaxCameraSpan: far beyond any course, and it keeps the
@@ -164,7 +155,6 @@ struct LevelFile {
     int numberOfGrip = 5;
     /// Where the exit buttons go.
     SerializedScene previousScene;
-    BackdropSpec backdrop;
     /// The rectangle the camera's view stays inside: lower-left and upper-right corners.
     Engine::Vec2 cameraMin{-2.8125f, -5.0f};
     Engine::Vec2 cameraMax{2.8125f, 20.0f};

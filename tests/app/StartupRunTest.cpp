@@ -31,7 +31,7 @@ TEST(StartupRunTest, FirstRunGoesToTheTutorialAndTheNextToTheTitleOnceTheTutoria
     std::string out;
     ASSERT_EQ(RunGame("--headless --data-dir " + data + " --seconds 5 --seed 7 --trace " + trace, &out), 0) << out;
     std::string save = TestSupport::ReadFile(data + "/game_data/playerData.mm");
-    ASSERT_EQ(save.size(), 240u);
+    ASSERT_EQ(save.size(), 278u);
     EXPECT_TRUE(std::filesystem::exists(data + "/game_data/fbData"));
     auto scenes = ScenesIn(TestSupport::ReadTraceFile(trace));
     ASSERT_EQ(scenes.size(), 2u);

@@ -22,7 +22,7 @@ namespace {
 const std::string NewPlayerJson =
     R"({"UnlockedLevels":0,"StarsEarned":0,"MusicVolume":0,"FXVolume":0,"Vibration":true,"Mute":false,)"
     R"("AdsEnabled":true,"Tutorial":true,"userName":"","PreviousDate":"","UnlockedWardrobeItems":[],)"
-    R"("EquippedWardrobeItems":[]})";
+    R"("EquippedWardrobeItems":[],"LevelStars":[],"IntroducedWorlds":[]})";
 
 class GameManagerTest : public TestSupport::HeadlessGame {
 protected:
@@ -42,7 +42,7 @@ TEST_F(GameManagerTest, FirstRunWritesBothFilesAndOpensTheTutorialThreeSecondsLa
     ASSERT_TRUE(Boot());
     ASSERT_NE(GameManager::i, nullptr);
     std::string save = TestSupport::ReadFile(SaveFile("playerData.mm"));
-    EXPECT_EQ(save.size(), 240u);
+    EXPECT_EQ(save.size(), 278u);
     EXPECT_NE(save.find(NewPlayerJson), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(SaveFile("fbData")));
     StepSeconds(2.9);
@@ -92,7 +92,7 @@ TEST_F(GameManagerTest, DamagedSaveIsKeptAsideAndANewPlayerStarts) {
         TestSupport::WriteFile(SaveFile("playerData.mm"), c.bytes);
         ASSERT_TRUE(Boot()) << c.name;
         EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable")), c.bytes) << c.name;
-        EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u) << c.name;
+        EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 278u) << c.name;
         EXPECT_TRUE(GM().data.Tutorial) << c.name;
         StepSeconds(3.1 + TransitionHold);
         EXPECT_EQ(ScenesLoaded().back(), "Tutorial") << c.name;
@@ -117,7 +117,7 @@ TEST_F(GameManagerTest, SandBoxModeReadsTheSaveButPlaysTheAssetValues) {
     EXPECT_EQ(GM().data.StarsEarned, 0) << "the save was not copied in";
     EXPECT_TRUE(GM().data.Tutorial);
     GM().WriteSaves();
-    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u)
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 278u)
         << "the next save writes the asset's values";
 }
 
@@ -259,7 +259,7 @@ TEST_F(GameManagerTest, TwoDamagedSavesInARowAreBothKept) {
     ASSERT_TRUE(Boot());
     EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable")), "second damage");
     EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm.unreadable.1")), "first damage, 500 stars lost");
-    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 240u);
+    EXPECT_EQ(TestSupport::ReadFile(SaveFile("playerData.mm")).size(), 278u);
 }
 
 }  // namespace

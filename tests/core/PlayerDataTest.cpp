@@ -20,7 +20,7 @@ TEST(PlayerDataTest, ResetGivesTheNewPlayerRecordInFieldOrder) {
     EXPECT_EQ(Engine::ToJson(data).dump(),
               "{\"UnlockedLevels\":0,\"StarsEarned\":0,\"MusicVolume\":0,\"FXVolume\":0,\"Vibration\":true,"
               "\"Mute\":false,\"AdsEnabled\":true,\"Tutorial\":true,\"userName\":\"\",\"PreviousDate\":\"\","
-              "\"UnlockedWardrobeItems\":[],\"EquippedWardrobeItems\":[]}");
+              "\"UnlockedWardrobeItems\":[],\"EquippedWardrobeItems\":[],\"LevelStars\":[],\"IntroducedWorlds\":[]}");
     EXPECT_EQ(Engine::ToJson(data), Engine::ToJson(PlayerData{}));
 }
 

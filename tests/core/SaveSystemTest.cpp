@@ -17,7 +17,7 @@ namespace {
 const std::string NewPlayerJson =
     "{\"UnlockedLevels\":0,\"StarsEarned\":0,\"MusicVolume\":0,\"FXVolume\":0,\"Vibration\":true,\"Mute\":false,"
     "\"AdsEnabled\":true,\"Tutorial\":true,\"userName\":\"\",\"PreviousDate\":\"\",\"UnlockedWardrobeItems\":[],"
-    "\"EquippedWardrobeItems\":[]}";
+    "\"EquippedWardrobeItems\":[],\"LevelStars\":[],\"IntroducedWorlds\":[]}";
 
 // What one LoadData call did.
 struct LoadOutcome {
@@ -61,10 +61,10 @@ TEST_F(SaveSystemTest, NewPlayerFileIsExactlyTheFixedBytes) {
     ASSERT_TRUE(SaveSystem::SaveData("/game_data", "playerData.mm", data));
 
     std::string expected = std::string("\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00", 17) +
-                           std::string("\x06\x01\x00\x00\x00\xD7\x01", 7) + NewPlayerJson + "\x0B";
-    ASSERT_EQ(NewPlayerJson.size(), 215u);
+                           std::string("\x06\x01\x00\x00\x00\xFD\x01", 7) + NewPlayerJson + "\x0B";
+    ASSERT_EQ(NewPlayerJson.size(), 253u);
     std::string bytes = TestSupport::ReadFile(SavePath());
-    EXPECT_EQ(bytes.size(), 240u);
+    EXPECT_EQ(bytes.size(), 278u);
     EXPECT_EQ(bytes, expected);
     EXPECT_TRUE(Logged("File playerData.mm Saved at /game_data"));
     EXPECT_FALSE(std::filesystem::exists(SavePath() + ".tmp"));
@@ -84,9 +84,9 @@ TEST_F(SaveSystemTest, NonAsciiTextIsStoredAsUtf8AndCountedInBytes) {
     ASSERT_TRUE(SaveSystem::SaveData("/game_data", "playerData.mm", data));
     std::string bytes = TestSupport::ReadFile(SavePath());
     EXPECT_NE(bytes.find("\"userName\":\"Zo\xC3\xAB \xF0\x9F\xA7\x97\""), std::string::npos);  // no \u escapes
-    EXPECT_EQ(bytes.size(), 240u + 9u);
-    EXPECT_EQ(static_cast<uint8_t>(bytes[22]), (215 + 9) | 0x80);
-    EXPECT_EQ(static_cast<uint8_t>(bytes[23]), 0x01);
+    EXPECT_EQ(bytes.size(), 278u + 9u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[22]), ((253 + 9) & 0x7F) | 0x80);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[23]), (253 + 9) >> 7);
 
     PlayerData loaded;
     EXPECT_EQ(Load(loaded).loaded, 1);
@@ -197,9 +197,9 @@ std::vector<BrokenFile> BrokenFiles() {
     // Cut the new player's file at several points: in the header, the string record, the prefix,
     // the text, and just before MessageEnd.
     const std::string whole = NewPlayerFile();
-    for (size_t cut : {1, 5, 17, 18, 22, 23, 239})
+    for (size_t cut : {1, 5, 17, 18, 22, 23, 277})
         cases.push_back({"truncated", whole.substr(0, cut), "stream ends early"});
-    for (size_t cut : {24, 120, 238}) cases.push_back({"truncated text", whole.substr(0, cut), "runs past the end"});
+    for (size_t cut : {24, 120, 276}) cases.push_back({"truncated text", whole.substr(0, cut), "runs past the end"});
     return cases;
 }
 

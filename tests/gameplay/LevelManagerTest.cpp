@@ -289,7 +289,7 @@ TEST_P(LevelManagerNextTest, NextLoadsTheFollowingLevelOrTheTitlePastTheLast) {
     Seconds(6);
     ASSERT_TRUE(PanelOpen("LevelCompletePanel"));
     Click("NextBtn");
-    Seconds(4);
+    Seconds(6);  // a world's first level holds the screen 2 s longer for the world's intro
     EXPECT_EQ(ActiveScene(), GetParam().expectedScene);
     if (std::string(GetParam().expectedScene) != "Title") {
         ASSERT_NE(LevelManager::i, nullptr);

@@ -144,8 +144,13 @@ TEST_F(MainMenuUITest, ComingBackFromALevelOpensLevelSelectAndScrollsToThePlayer
     ASSERT_NE(scroll, nullptr);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0, 1e-4) << "not yet: 0.2 s later";
     StepSeconds(0.25);
-    // Three levels and "Coming soon!": four buttons, the player is at level index 2.
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 2.0f / 4.0f, 1e-3);
+    // The player is at level index 2 ("Level3"): scrolled wholly into view.
+    auto* view = FindComponent<Engine::RectTransform>("Scroll");
+    auto* place = FindComponent<Engine::RectTransform>("Level3");
+    ASSERT_NE(place, nullptr);
+    EXPECT_GT(scroll->horizontalNormalizedPosition(), 0.0f);
+    EXPECT_GE(place->CanvasRect().min().x, view->CanvasRect().min().x - 0.5f);
+    EXPECT_LE(place->CanvasRect().max().x, view->CanvasRect().max().x + 0.5f);
 }
 
 }  // namespace

@@ -28,15 +28,14 @@ TEST_F(TitleScreenshotTest, MainMenu) {
 }
 
 TEST_F(TitleScreenshotTest, LevelSelectWithLockedLevels) {
-    WriteReturningPlayer(1);
+    WriteReturningPlayer(0);  // the tutorial still to finish: the first world is shut
     ASSERT_TRUE(BootInto("Title"));
     ASSERT_TRUE(Click("PlayBtn"));
     StepSeconds(0.5);
     Screenshot("title-level-select");
-    // Open levels show the red hold, locked ones the padlock (Rock Shade). The row is scrolled to
-    // the player's level, so the first button is partly out of view.
-    EXPECT_TRUE(IsEmber(PixelOf("Level2", -20, -10)));
-    Engine::Rgba8 locked = PixelOf("Level3", -20, -10);
+    // Open levels show the red hold, locked ones the padlock (Rock Shade).
+    EXPECT_TRUE(IsEmber(PixelOf("Level1", -16, -24)));
+    Engine::Rgba8 locked = PixelOf("Level2", -16, -24);
     EXPECT_FALSE(IsEmber(locked));
     EXPECT_NEAR(locked.r, 0xA8, 12);
     EXPECT_NEAR(locked.g, 0x5D, 12);

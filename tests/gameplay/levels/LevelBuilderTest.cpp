@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/WorldsData.h"
 #include "engine/camera/CameraConfiner2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteShapeRenderer.h"
 #include "gameplay/Climbable.h"
 #include "gameplay/CollisionSignal.h"
 #include "gameplay/StarHandler.h"
@@ -31,7 +33,6 @@ LevelFile SampleLevel() {
     LevelFile level;
     Engine::FromJsonInPlace(Json::parse(R"({
       "levelIndex": 5, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
-      "backdrop": {"sky": "art/levels/sky_frost.png", "wallTint": "#E6C8B8"},
       "cameraMin": [-2.8, -5.4], "cameraMax": [2.8, 12],
       "start": "a",
       "ground": [{"position": [0, -4.9], "size": [5.8, 1.2]}],
@@ -131,7 +132,7 @@ TEST_F(LevelBuilderTest, GroundWaterStarsAndTriggersAreWhatTheClimberExpects) {
     Camera* cam = Camera::main();
     ASSERT_EQ(cam->transform().childCount(), 1);
     auto* sky = cam->transform().GetChild(0)->gameObject().GetComponent<SpriteRenderer>();
-    EXPECT_EQ(sky->sprite, "art/levels/sky_frost.png");
+    EXPECT_EQ(sky->sprite, WorldsData::Shipped().LookOf(5).sky) << "the sky comes from the level's world";
 }
 
 TEST_F(LevelBuilderTest, ATipAreaAnnouncesItsTextOnceWhenTheClimberEnters) {
@@ -169,9 +170,13 @@ TEST_F(LevelBuilderTest, CloudBandsBehindTheFaceClimbAtHalfTheCamerasPaceTintedL
     // One every 7 from 7 above the lowest view edge, up to 7 above the highest: 1.6, 8.6, 15.6 (not 22.6 > 19).
     ASSERT_EQ(bands.size(), 3u);
     ASSERT_EQ(tint->sprites.size(), bands.size());
+    auto* face = Find("RockFace")->GetComponent<SpriteShapeRenderer>();
+    ASSERT_NE(face, nullptr);
+    const Color faceTint = face->fillColor;
+    EXPECT_NE(faceTint, Color::White()) << "level 5 sits at a shaded place of its world";
     for (Parallax* band : bands) {
         auto* sprite = band->GetComponent<SpriteRenderer>();
-        EXPECT_EQ(sprite->color, (Color{0xE6 / 255.0f, 0xC8 / 255.0f, 0xB8 / 255.0f, 1}));
+        EXPECT_EQ(sprite->color, faceTint);
         int skyLayer = 0;
         ASSERT_TRUE(SortingLayers::ValueOf("Sky", skyLayer));
         EXPECT_EQ(sprite->sortingLayer, skyLayer) << "behind the face, over the sky picture";
