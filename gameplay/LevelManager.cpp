@@ -15,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Trace.h"
 #include "engine/time/Clock.h"
 #include "engine/time/FrameLoop.h"
@@ -38,6 +39,8 @@ constexpr float WinSlowMoSeconds = 2.5f;
 constexpr float WinSlowMoScale = 0.1f;
 constexpr float WinPanelDelay = 2.5f;
 constexpr int HoldLayer = 6;
+/// Room a new climber's torso and upper arm need inside the view beyond its origin.
+constexpr float SpawnBodyRoom = 0.6f;
 constexpr float ReviveClearRadius = 1.5f;
 constexpr const char* Sender = "LevelManager";
 
@@ -120,8 +123,7 @@ void LevelManager::Init() {
     if (!player) {
         if (Engine::Collider2D* hold = startHold.Get()) {
             placingClimber = true;
-            if (PlayerHandController* climber = SpawnClimber(hold->transform().position().xy(), playerData->Tutorial))
-                climber->GrabThis(hold);
+            HangClimber(hold, hold->transform().position().xy(), playerData->Tutorial);
             placingClimber = false;
         } else {
             Engine::Console::Error("the level has neither a climber nor a start hold");
@@ -132,7 +134,24 @@ void LevelManager::Init() {
     SendEvent("level_start", std::vector<LogParameter>{{"level_num", LevelNumberText()}});
 }
 
-PlayerHandController* LevelManager::SpawnClimber(Engine::Vec2 handPoint, bool tutorial) {
+PlayerHandController* LevelManager::HangClimber(Engine::Collider2D* hold, Engine::Vec2 handPoint, bool tutorial) {
+    // Made in its spread pose, the climber reaches two hand widths to the right of its left hand:
+    // near the right edge that puts its torso inside the wall beyond the edge, where it stays
+    // jammed. Hanging by the right hand mirrors the pose into the view.
+    bool rightHand = false;
+    if (Engine::Camera* cam = Engine::Camera::main()) {
+        float centre = cam->transform().position().x;
+        float half = cam->orthographicSize * cam->aspect();
+        bool leftJams = handPoint.x + handPadding + SpawnBodyRoom > centre + half;
+        bool rightFits = handPoint.x - handPadding - SpawnBodyRoom >= centre - half;
+        rightHand = leftJams && rightFits;
+    }
+    PlayerHandController* climber = SpawnClimber(handPoint, tutorial, rightHand);
+    if (climber && hold) climber->GrabThis(hold, rightHand);
+    return climber;
+}
+
+PlayerHandController* LevelManager::SpawnClimber(Engine::Vec2 handPoint, bool tutorial, bool rightHand) {
     Engine::GameObject* go =
         Engine::SceneLoader::InstantiateTemplate(playerPrefab.path, *gameObject().scene(), nullptr);
     PlayerHandController* climber = go ? go->GetComponent<PlayerHandController>() : nullptr;
@@ -142,7 +161,7 @@ PlayerHandController* LevelManager::SpawnClimber(Engine::Vec2 handPoint, bool tu
     }
     // Placed while inactive, so its bodies are made where it hangs, not at the template's origin.
     go->SetActive(false);
-    go->transform().SetPosition(Engine::Vec3{handPoint.x + handPadding, handPoint.y, 0});
+    go->transform().SetPosition(Engine::Vec3{handPoint.x + (rightHand ? -handPadding : handPadding), handPoint.y, 0});
     go->SetActive(true);
     player = climber;
     climber->Init(dragInput.Get(), equippedItemList, tutorial);
@@ -355,11 +374,10 @@ Engine::Routine LevelManager::ReviveRoutine() {
         c->SetEnabled(false);
         cleared.emplace_back(c);
     }
-    if (PlayerHandController* climber = SpawnClimber(lastKnownLocation, false)) {
+    if (PlayerHandController* climber = HangClimber(lastCollider.Get(), lastKnownLocation, false)) {
         // Below a hold taken from the ground its feet rest on the ground: that must not make it
         // let go, as it does not for the climber it replaces.
         climber->once = true;
-        if (Engine::Collider2D* hold = lastCollider.Get()) climber->GrabThis(hold);
     }
     co_await Engine::WaitForSeconds(0.1f);
 

@@ -76,7 +76,10 @@ public:
     void Log(const LogData& logData) override;
     /// Makes the climber from its template with its left hand point at `handPoint` (hanging once
     /// it grabs there, falling otherwise) and makes it the climber in play.
-    PlayerHandController* SpawnClimber(Engine::Vec2 handPoint, bool tutorial);
+    PlayerHandController* SpawnClimber(Engine::Vec2 handPoint, bool tutorial, bool rightHand = false);
+    /// Makes a climber hanging from `hold` at `handPoint`: by its left hand, or by its right where
+    /// hanging by the left would put its body into the view's right-hand wall.
+    PlayerHandController* HangClimber(Engine::Collider2D* hold, Engine::Vec2 handPoint, bool tutorial);
 
     /// True once the level was won, until the scene goes.
     bool Won() const { return won; }

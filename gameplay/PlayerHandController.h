@@ -145,7 +145,7 @@ public:
 
     // Grabbing (PlayerHandControllerGrab.cpp).
     void CheckAndGrab();
-    void GrabThis(Engine::Collider2D* collider2D);
+    void GrabThis(Engine::Collider2D* collider2D, bool rightHand = false);
     void DetachHand();
     Engine::Vec3 GetLastHandPosition() const;
     Engine::Rigidbody2D* AttachFrictionJoint(Engine::Rigidbody2D* rbRock, Engine::Vec3 lastHandPosition,

@@ -125,8 +125,8 @@ void PlayerHandController::CheckAndGrab() {
     Grab(result);
 }
 
-void PlayerHandController::GrabThis(Engine::Collider2D* collider2D) {
-    isRightTurn = false;
+void PlayerHandController::GrabThis(Engine::Collider2D* collider2D, bool rightHand) {
+    isRightTurn = rightHand;
     Grab(collider2D);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
+#include "gameplay/levels/GroundReach.h"
 #include "gameplay/levels/LevelBot.h"
 #include "support/EngineFixture.h"
 
@@ -12,7 +13,8 @@ namespace {
 /// rig and templates.
 class LevelBotTest : public TestSupport::EngineTest {
 protected:
-    void WriteLevel(const std::string& holds) {
+    void WriteLevel(const std::string& holds,
+                    const std::string& ground = R"([{"position": [0, -4.9], "size": [5.8, 1.2]}])") {
         std::string data = dir.Path() + "/data";
         TestSupport::WriteFile(data + "/tables/levels.json",
                                R"({"levels": [{"levelScene": {"sceneName": "BotTrial"}, "levelIndex": 7}]})");
@@ -23,7 +25,7 @@ protected:
         TestSupport::WriteFile(data + "/levels/Level07.json", R"({
             "levelIndex": 7, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
             "cameraMin": [-2.8125, -5.4], "cameraMax": [2.8125, 12], "start": "a",
-            "ground": [{"position": [0, -4.9], "size": [5.8, 1.2]}],
+            "ground": )" + ground + R"(,
             "holds": )" + holds + R"(, "stars": [[0.2, 0.4]]})");
         Engine::Assets::AddRoot(data);
     }
@@ -52,6 +54,41 @@ TEST_F(LevelBotTest, FindsAClimbThroughTouchesThatReplaysToTheEnd) {
     EXPECT_TRUE(again.complete);
     EXPECT_EQ(again.frames, r.replay.frames);
 }
+
+/// A start hold and a ledge under it at `x`, and an end hold within reach towards the middle.
+class EdgeHoldTest : public LevelBotTest, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        LevelBotTest::SetUp();
+        float x = GetParam();
+        float inwards = x > 0 ? -1.0f : 1.0f;
+        WriteLevel(R"([{"id": "a", "position": [)" + std::to_string(x) + R"(, -1.2]},
+                       {"id": "top", "position": [)" + std::to_string(x + inwards) +
+                       R"(, 0.4], "trigger": {"type": "end"}}])",
+                   R"([{"position": [)" + std::to_string(x) + R"(, -4.9], "size": [1.4, 1.2]}])");
+    }
+};
+
+TEST_P(EdgeHoldTest, AClimberHangingNearTheSideWallSwingsToAHoldInReach) {
+    LevelBot::Options options;
+    options.maxAttempts = 60;
+    LevelBot::Result r = LevelBot::Solve(7, options);
+    ASSERT_TRUE(r.solved) << "start hold at x " << GetParam() << ": " << r.error;
+    EXPECT_EQ(r.route.front(), "a");
+    EXPECT_EQ(r.route.back(), "top");
+    EXPECT_TRUE(r.replay.complete);
+}
+
+TEST_P(EdgeHoldTest, AClimberLandingOnALedgeNearTheSideWallWalksBackOn) {
+    std::vector<GroundReach::Landing> landings = GroundReach::Check(7);
+    ASSERT_EQ(landings.size(), 3u);
+    for (const GroundReach::Landing& l : landings) {
+        EXPECT_TRUE(l.reached) << "ledge at x " << GetParam() << ", landing at x " << l.x;
+        EXPECT_EQ(l.hold, "a") << "landing at x " << l.x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, EdgeHoldTest, ::testing::Values(-2.0f, -1.5f, 1.5f, 2.0f));
 
 TEST_F(LevelBotTest, GivesUpOnAnEndOutOfReach) {
     WriteLevel(R"([{"id": "a", "position": [-0.6, -1.2]}, {"id": "b", "position": [0.8, 0.6]},
