@@ -14,16 +14,14 @@
 #include <set>
 #include <thread>
 
+#include "engine/http/HttpShared.h"
 #include "engine/platform/TestHooks.h"
-#include "engine/platform/Trace.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/time/MainThread.h"
 
 namespace Engine::Http {
 namespace {
 
-// A response body larger than this is a fault of the server, not something to keep.
-constexpr size_t MaxBodyBytes = 16u << 20;
+using Shared::MaxBodyBytes;
 constexpr int PollMilliseconds = 1000;
 constexpr int MaxRedirects = 8;
 
@@ -67,8 +65,6 @@ State& S() {
 
 const bool resetHook = TestHooks::Add([] { Shutdown(); });
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* body = static_cast<std::string*>(user);
     size_t n = size * count;
@@ -82,12 +78,6 @@ struct HeaderSink {
     std::vector<std::pair<std::string, std::string>>* headers;
 };
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t start = s.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : s.substr(start);
-}
-
 /// Keeps the last status line, so an HTTP error reads as the server sent it, and the headers
 /// that follow it (a redirect's own headers are dropped when the next response starts).
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
@@ -95,10 +85,10 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     size_t n = size * count;
     std::string line(data, n);
     if (line.rfind("HTTP/", 0) == 0) {
-        sink->statusLine = Trimmed(line);
+        sink->statusLine = Shared::Trimmed(line);
         sink->headers->clear();
-    } else if (size_t colon = line.find(':'); colon != std::string::npos && colon > 0) {
-        sink->headers->emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+    } else {
+        Shared::ReadHeaderLine(line, *sink->headers);
     }
     return n;
 }
@@ -157,24 +147,10 @@ bool Prepare(Transfer& t) {
     const Request& req = t.request;
     Response& r = t.response;
     r = Response{};
-    if (!IsAllowedUrl(t.url)) {
-        r.error = "address refused: only http and https addresses are allowed";
-        return false;
-    }
-    for (const auto& [name, value] : req.headers) {
-        if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
-            r.error = "bad header name or value";
-            return false;
-        }
+    r.error = Shared::Refusal(req, t.url, t.method);
+    if (!r.error.empty()) return false;
+    for (const auto& [name, value] : Shared::HeaderLines(req, t.method))
         t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
-    }
-    if (t.method == Method::Post && !req.contentType.empty()) {
-        if (HasLineBreak(req.contentType)) {
-            r.error = "bad content type";
-            return false;
-        }
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + req.contentType).c_str());
-    }
     t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip for larger bodies
 
     CURL* easy = t.easy = curl_easy_init();
@@ -242,10 +218,7 @@ Next Finish(Transfer& t, CURLcode result) {
     } else if (r.status < 200 || r.status >= 300) {
         r.error = t.sink.statusLine.empty() ? "HTTP status " + std::to_string(r.status) : t.sink.statusLine;
     }
-    if (!r.Succeeded() && r.status == 0) {
-        r.body.clear();
-        r.headers.clear();
-    }
+    Shared::DropPartial(r);
     return Next::Done;
 }
 
@@ -375,18 +348,12 @@ void DeliverFinished() {
         if (it == s.callbacks.end()) continue;  // cancelled after it finished
         Callback done = std::move(it->second);
         s.callbacks.erase(it);
-        // The address and status only: bodies can carry what a player typed.
-        Trace::Write("http", Json{{"method", f.method == Method::Post ? "POST" : "GET"},
-                                  {"url", f.url},
-                                  {"status", f.response.status},
-                                  {"ok", f.response.Succeeded()}});
+        Shared::TraceDelivered(f.method, f.url, f.response);
         if (done) done(f.response);
     }
 }
 
 }  // namespace
-
-bool IsAllowedUrl(const std::string& url) { return UrlOpener::IsAllowed(url); }
 
 std::string RedirectRefusal(const std::string& from, const std::string& to, Method method) {
     auto a = OriginOf(from), b = OriginOf(to);
@@ -395,30 +362,6 @@ std::string RedirectRefusal(const std::string& from, const std::string& to, Meth
     if (method == Method::Post && !(a && *a == *b))
         return "redirect refused: a POST is never sent on to another origin";
     return "";
-}
-
-std::string Response::Header(const std::string& name) const {
-    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    for (const auto& [k, v] : headers)
-        if (k.size() == name.size() &&
-            std::equal(k.begin(), k.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
-            return v;
-    return "";
-}
-
-std::string EncodeForm(const Fields& fields) {
-    auto escape = [](const std::string& s) {
-        char* e = curl_easy_escape(nullptr, s.data(), static_cast<int>(s.size()));
-        std::string out = e ? e : "";
-        curl_free(e);
-        return out;
-    };
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) body += '&';
-        body += escape(name) + '=' + escape(value);
-    }
-    return body;
 }
 
 RequestId Send(Request request, Callback done) {
@@ -433,33 +376,6 @@ RequestId Send(Request request, Callback done) {
     s.work.notify_one();
     curl_multi_wakeup(s.multi);  // a worker busy with other transfers takes it at once
     return id;
-}
-
-RequestId Get(const std::string& url, Callback done, float timeoutSeconds) {
-    Request r;
-    r.url = url;
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
-}
-
-RequestId PostForm(const std::string& url, const Fields& fields, Callback done, float timeoutSeconds) {
-    Request r;
-    r.method = Method::Post;
-    r.url = url;
-    r.body = EncodeForm(fields);
-    r.contentType = "application/x-www-form-urlencoded";
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
-}
-
-RequestId PostJson(const std::string& url, const std::string& json, Callback done, float timeoutSeconds) {
-    Request r;
-    r.method = Method::Post;
-    r.url = url;
-    r.body = json;
-    r.contentType = "application/json";
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
 }
 
 bool Cancel(RequestId id) {

@@ -232,11 +232,12 @@ int App::Run(const std::function<bool()>& boot) {
     }
     if (!boot()) return 1;
 
-    Clock& clock = Time();
-    Uint64 last = SDL_GetPerformanceCounter();
+    // The frame function owns its state: in a browser this function's stack frame is reused once
+    // the loop is handed over, so nothing here may refer to its locals.
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    bool soundsQueued = false;
-    MainLoop::Run([&] {
+    std::shared_ptr<ScriptPlayer> player = std::move(script);
+    MainLoop::Run([this, freq, player, last = SDL_GetPerformanceCounter(), soundsQueued = false]() mutable {
+        Clock& clock = Time();
         if (quitting) return false;
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         Input::NewFrame();
@@ -247,7 +248,7 @@ int App::Run(const std::function<bool()>& boot) {
             if (!options.fixedFrameTime) realDt = static_cast<float>(static_cast<double>(now - last) / freq);
             last = now;
         }
-        if (script) script->Update(clock.RealTimeSinceStart() + realDt);
+        if (player) player->Update(clock.RealTimeSinceStart() + realDt);
         Loop().Frame(realDt);
         window->Show();  // after the first frame has been drawn
         // Sounds are decoded behind the splash, not before its first frame.

@@ -4,24 +4,20 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <cstdlib>
 #include <deque>
 #include <map>
 
 #include "engine/http/Http.h"
+#include "engine/http/HttpShared.h"
 #include "engine/platform/TestHooks.h"
-#include "engine/platform/Trace.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/time/FrameLoop.h"
 
 namespace Engine::Http {
 namespace {
 
-// A response body larger than this is a fault of the server, not something to keep.
-constexpr size_t MaxBodyBytes = 16u << 20;
+using Shared::MaxBodyBytes;
 
 struct Job {
     RequestId id = 0;
@@ -62,22 +58,11 @@ State& S() {
 
 const bool resetHook = TestHooks::Add([] { Shutdown(); });
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    size_t start = s.find_first_not_of(" \t");
-    return start == std::string::npos ? std::string() : s.substr(start);
-}
-
 void StartNext();
 
 void Finish(Response r) {
     State& s = S();
-    if (!r.Succeeded() && r.status == 0) {
-        r.body.clear();
-        r.headers.clear();
-    }
+    Shared::DropPartial(r);
     s.done.push_back({s.current.id, s.current.request.method, s.current.request.url, std::move(r)});
     s.running = 0;
     s.fetch = nullptr;
@@ -100,13 +85,11 @@ Response ReadResponse(emscripten_fetch_t* f) {
     while (start < raw.size()) {
         size_t end = raw.find('\n', start);
         if (end == std::string::npos) end = raw.size();
-        std::string line = raw.substr(start, end - start);
-        if (size_t colon = line.find(':'); colon != std::string::npos && colon > 0)
-            r.headers.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+        Shared::ReadHeaderLine(raw.substr(start, end - start), r.headers);
         start = end + 1;
     }
     if (r.status < 200 || r.status >= 300) {
-        std::string text = Trimmed(f->statusText);
+        std::string text = Shared::Trimmed(f->statusText);
         // The browser reports a timeout (timeoutMSecs) as a failure with no status, like a lost connection.
         r.error = r.status == 0 ? std::string("network error or timed out")
                                 : "HTTP " + std::to_string(r.status) + (text.empty() ? "" : " " + text);
@@ -133,22 +116,15 @@ void StartNext() {
         s.queue.pop_front();
         const Request& req = s.current.request;
         Response refused;
-        if (!IsAllowedUrl(req.url)) refused.error = "address refused: only http and https addresses are allowed";
-        s.headerText.clear();
-        for (const auto& [name, value] : req.headers) {
-            if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
-                refused.error = "bad header name or value";
-            s.headerText.push_back(name);
-            s.headerText.push_back(value);
-        }
-        if (!req.contentType.empty()) {
-            if (HasLineBreak(req.contentType)) refused.error = "bad content type";
-            s.headerText.push_back("Content-Type");
-            s.headerText.push_back(req.contentType);
-        }
+        refused.error = Shared::Refusal(req, req.url, req.method);
         if (!refused.error.empty()) {
             s.done.push_back({s.current.id, req.method, req.url, std::move(refused)});
             continue;
+        }
+        s.headerText.clear();
+        for (auto& [name, value] : Shared::HeaderLines(req, req.method)) {
+            s.headerText.push_back(std::move(name));
+            s.headerText.push_back(std::move(value));
         }
         s.headerList.clear();
         for (const std::string& h : s.headerText) s.headerList.push_back(h.c_str());
@@ -184,50 +160,12 @@ void HttpSystem::FrameStart() {
         if (it == s.callbacks.end()) continue;  // cancelled after it finished
         Callback done = std::move(it->second);
         s.callbacks.erase(it);
-        // The address and status only: bodies can carry what a player typed.
-        Trace::Write("http", Json{{"method", f.method == Method::Post ? "POST" : "GET"},
-                                  {"url", f.url},
-                                  {"status", f.response.status},
-                                  {"ok", f.response.Succeeded()}});
+        Shared::TraceDelivered(f.method, f.url, f.response);
         if (done) done(f.response);
     }
 }
 
 }  // namespace
-
-bool IsAllowedUrl(const std::string& url) { return UrlOpener::IsAllowed(url); }
-
-std::string Response::Header(const std::string& name) const {
-    auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    for (const auto& [k, v] : headers)
-        if (k.size() == name.size() &&
-            std::equal(k.begin(), k.end(), name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
-            return v;
-    return "";
-}
-
-std::string EncodeForm(const Fields& fields) {
-    auto escape = [](const std::string& s) {
-        static const char* hex = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : s) {
-            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
-    };
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) body += '&';
-        body += escape(name) + '=' + escape(value);
-    }
-    return body;
-}
 
 RequestId Send(Request request, Callback done) {
     State& s = S();
@@ -240,33 +178,6 @@ RequestId Send(Request request, Callback done) {
     s.queue.push_back({id, std::move(request)});
     StartNext();
     return id;
-}
-
-RequestId Get(const std::string& url, Callback done, float timeoutSeconds) {
-    Request r;
-    r.url = url;
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
-}
-
-RequestId PostForm(const std::string& url, const Fields& fields, Callback done, float timeoutSeconds) {
-    Request r;
-    r.method = Method::Post;
-    r.url = url;
-    r.body = EncodeForm(fields);
-    r.contentType = "application/x-www-form-urlencoded";
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
-}
-
-RequestId PostJson(const std::string& url, const std::string& json, Callback done, float timeoutSeconds) {
-    Request r;
-    r.method = Method::Post;
-    r.url = url;
-    r.body = json;
-    r.contentType = "application/json";
-    r.timeoutSeconds = timeoutSeconds;
-    return Send(std::move(r), std::move(done));
 }
 
 bool Cancel(RequestId id) {

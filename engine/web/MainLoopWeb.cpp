@@ -26,7 +26,9 @@ void Tick() {
 
 void Run(const std::function<bool()>& frame) {
     Frame() = frame;
-    // Does not return: the caller's frame (and what the frame function refers to) stays alive.
+    // Does not return: it unwinds to the page with a JavaScript throw. No destructor runs, but the
+    // stack of the functions between main and here is reused by the browser's calls to Tick, so
+    // `frame` (copied above) must own its state.
     emscripten_set_main_loop(Tick, 0, 1);
 }
 

@@ -1,7 +1,8 @@
 // Plays the browser build in Debian's Chromium (headless) through real touch events:
-// first run (splash, then the tutorial) with a swing to the first grab, a setting changed in the
-// title's settings surviving a reload, Tennis in landscape. Prints the download size, the first
-// frame time and the frame rate; fails on any console error.
+// first run (splash, then the tutorial) with a swing to the first grab, the first level swung to
+// its first grab, a setting changed in the title's settings surviving a reload, Tennis in
+// landscape. Prints the download size, the first frame time and the frame rate; fails on any
+// console error.
 // Usage: node browser-test.cjs URL SCREENSHOT_DIR   (PUPPETEER_DIR: where puppeteer-core is installed)
 'use strict';
 const path = require('path');
@@ -13,6 +14,7 @@ const shots = process.argv[3];
 const GAME_W = 540, GAME_H = 960;
 const errors = [];
 const consoleTail = [];  // printed when the test fails
+let current = null;  // the page, for a screenshot when the test fails
 
 function fail(message) { throw new Error(message); }
 
@@ -22,12 +24,12 @@ async function trace(page) {
   }).then((text) => text.split('\n').filter((l) => l).map((l) => JSON.parse(l)));
 }
 
-// Waits until `count` trace records match every field of `want`.
-async function waitFor(page, want, count = 1, seconds = 40) {
+// Waits until `count` trace records (from real time `since` on) match every field of `want`.
+async function waitFor(page, want, count = 1, seconds = 40, since = -1) {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const records = await trace(page);
-    const hits = records.filter((r) => Object.entries(want).every(([k, v]) => r[k] === v));
+    const hits = records.filter((r) => r.rt >= since && Object.entries(want).every(([k, v]) => r[k] === v));
     if (hits.length >= count) return hits[count - 1];
     if (Date.now() > end) {
       fail('no trace record ' + JSON.stringify(want) + ' within ' + seconds + ' s; last: ' +
@@ -62,6 +64,81 @@ async function frames(page, n) {
   }), n);
 }
 
+// Installed in the page before its scripts: a steady clock for the swings and a way to hold the
+// frame loop. While steady, the page's clock (what the game's frame clock reads) advances by one
+// step per animation frame, so a swing plays alike on an idle machine and on a loaded one (where
+// a frame can take a fifth of a second); holding stops the loop and that clock, so the release
+// reaches the game on the frame after the one that reported the hold within reach.
+function installTestClock() {
+  const realNow = performance.now.bind(performance);
+  const step = 1000 / 30;
+  let steady = false, held = false, now = 0, offset = 0;
+  performance.now = () => (steady ? now : realNow() - offset);
+  const tick = () => {
+    if (steady && !held) now += step;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  window.craglineTestClock = {
+    steady(on) {
+      if (on === steady) return;
+      if (on) now = realNow() - offset; else offset = realNow() - now;
+      steady = on;
+    },
+    hold() { held = true; Browser.mainLoop.pause(); },
+    go() { held = false; Browser.mainLoop.resume(); },
+  };
+}
+
+// Reach records so far, counted in the page (cheap enough for every animation frame).
+function reachCount() {
+  let text = '';
+  try { text = Module.FS.readFile('/tmp/trace.jsonl', { encoding: 'utf8' }); } catch (e) { /* not yet */ }
+  return text.split('"type":"reach"').length - 1;
+}
+
+// A touch drag from `from` along `route` (game pixels), held until the game reports a hold within
+// reach of the swinging hand, then released; the grip that follows must hold.
+async function swing(page, from, route, screenshot) {
+  await page.evaluate(() => craglineTestClock.steady(true));
+  const before = await page.evaluate(reachCount);
+  let p = await toPage(page, from[0], from[1]);
+  await page.touchscreen.touchStart(p.x, p.y);
+  for (const [k, [x, y]] of route.entries()) {
+    p = await toPage(page, x, y);
+    await page.touchscreen.touchMove(p.x, p.y);
+    await frames(page, 2);
+    if (screenshot && k === Math.floor(route.length / 2)) {
+      // Mid-swing, with the loop held so the picture is of this moment.
+      await page.evaluate(() => craglineTestClock.hold());
+      await page.screenshot({ path: path.join(shots, screenshot) });
+      await page.evaluate(() => craglineTestClock.go());
+    }
+  }
+  // The page holds the loop on the frame after the report; the release goes in meanwhile.
+  const reached = new Function('n', 'const count = ' + reachCount.toString() +
+                               '; if (count() <= n) return false; craglineTestClock.hold(); return true;');
+  await page.waitForFunction(reached, { polling: 'raf', timeout: 120000 }, before)
+    .catch(() => fail('the swing never came within reach of a hold'));
+  await page.touchscreen.touchEnd();
+  await page.evaluate(() => craglineTestClock.go());
+  const reach = (await trace(page)).filter((r) => r.type === 'reach')[before];
+  const end = Date.now() + 30000;
+  for (;;) {
+    const grip = (await trace(page)).find((r) => r.type === 'grip' && r.rt >= reach.rt);
+    if (grip) {
+      await page.evaluate(() => craglineTestClock.steady(false));
+      if (!grip.success) fail('the swing missed: ' + JSON.stringify(grip));
+      return grip;
+    }
+    if (Date.now() > end) {
+      fail('no grip after the release; the trace since the reach:\n' + (await trace(page)).filter((r) => r.rt >= reach.rt)
+        .map((r) => JSON.stringify(r)).slice(0, 30).join('\n'));
+    }
+    await frames(page, 2);
+  }
+}
+
 async function open(page, query) {
   await page.goto(base + 'index.html?trace' + (query ? '&' + query : ''), { waitUntil: 'load' });
   await page.waitForFunction(() => typeof Module !== 'undefined' && Module.craglineFirstFrameMs > 0, { timeout: 60000 });
@@ -76,7 +153,8 @@ async function main() {
   });
   try {
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const page = current = await context.newPage();
+    await page.evaluateOnNewDocument(installTestClock);
     await page.setViewport({ width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     page.on('console', (m) => {
       consoleTail.push(m.type() + ': ' + m.text());
@@ -106,26 +184,32 @@ async function main() {
                 firstFrame.load.toFixed(0) + ' ms)');
     await waitFor(page, { type: 'scene', name: 'Splash' });
     await waitFor(page, { type: 'scene', name: 'Tutorial' });
-    await waitFor(page, { type: 'transition', shown: false });
+    const start = await waitFor(page, { type: 'transition', shown: false });
+    if (typeof start.rt !== 'number' || !(start.rt > 0)) fail('the real-time clock is not running: ' + JSON.stringify(start));
     const win = (await trace(page)).find((r) => r.type === 'window');
     console.log('window: ' + win.width + 'x' + win.height + ', drawable ' + win.drawable_width + 'x' + win.drawable_height);
     if (Math.abs(win.width / win.height - GAME_W / GAME_H) > 0.01) fail('the canvas lost the 540x960 aspect');
     if (win.drawable_width <= win.width) fail('no high-DPI drawable');
 
-    // The swing: press low, drag up and to the right; release once the hand is within reach.
-    let p = await toPage(page, 240, 863);
-    await page.touchscreen.touchStart(p.x, p.y);
-    const path2 = [[260, 780], [280, 700], [300, 600], [312, 500], [322, 390]];
-    for (const [x, y] of path2) {
-      p = await toPage(page, x, y);
-      await page.touchscreen.touchMove(p.x, p.y);
-      await frames(page, 2);
-    }
-    await waitFor(page, { type: 'reach' });
-    await page.screenshot({ path: path.join(shots, 'level-swing.png') });
-    await page.touchscreen.touchEnd();
-    const grip = await waitFor(page, { type: 'grip', success: true }, 2);
-    console.log('grab: ' + grip.hold);
+    // The first start asks about privacy before anything is collected: save the choices as
+    // they stand (both off).
+    await waitFor(page, { type: 'consent', event: 'shown' });
+    await tap(page, 170, 655);  // save choices
+    const consent = await waitFor(page, { type: 'consent', event: 'answered' });
+    if (consent.personalisedAds || consent.analytics) fail('the privacy choices were not kept off: ' + JSON.stringify(consent));
+
+    // The tutorial's swing: press low, drag straight up; release once within reach.
+    const tutorialGrip = await swing(page, [270, 865], [[270, 769], [270, 673], [270, 577], [270, 481], [270, 385]]);
+    console.log('tutorial: the touch swing grabbed ' + tutorialGrip.hold);
+
+    // The first level: its first swing, from the start hold up and to the right.
+    await open(page, 'level=1');
+    await waitFor(page, { type: 'scene', name: 'Level01' });
+    await waitFor(page, { type: 'grip', success: true });  // the climber on the start hold
+    if ((await trace(page)).some((r) => r.type === 'consent' && r.event === 'shown')) fail('the privacy choices were asked again after a reload');
+    await frames(page, 30);
+    const levelGrip = await swing(page, [107, 771], [[172, 701], [237, 630], [303, 560], [368, 489], [433, 419]], 'level-swing.png');
+    console.log('level 1: the touch swing grabbed ' + levelGrip.hold);
 
     // Frame rate while a level runs, from requestAnimationFrame.
     const fps = await page.evaluate(() => new Promise((done) => {
@@ -135,24 +219,24 @@ async function main() {
     }).then((t) => 1000 * (t.length - 1) / (t[t.length - 1] - t[0])));
     console.log('level frame rate: ' + fps.toFixed(1) + ' fps (requestAnimationFrame)');
 
-    // A setting: a level, pause, home to the title, settings, mute on, back (which saves).
-    await open(page, 'level=1');
-    await waitFor(page, { type: 'scene', name: 'Level01' });
-    await waitFor(page, { type: 'transition', shown: false });
-    await frames(page, 30);
+    // A setting: pause, home to the title, settings, mute on, back (which saves).
     await tap(page, 478, 62);   // pause
     await frames(page, 60);
     await tap(page, 269, 660);  // home
-    await waitFor(page, { type: 'scene', name: 'Title' });
-    await waitFor(page, { type: 'transition', shown: false }, 2);
+    const title = await waitFor(page, { type: 'scene', name: 'Title' });
+    await waitFor(page, { type: 'transition', shown: false }, 1, 40, title.rt);
+    await frames(page, 10);
+    await tap(page, 269, 860);  // from the level select back to the main menu
+    const menu = await waitFor(page, { type: 'menu', layout: 'MainMenu' }, 1, 40, title.rt);
     await frames(page, 30);
     await page.screenshot({ path: path.join(shots, 'title.png') });
     await tap(page, 174, 678);  // settings
-    await waitFor(page, { type: 'menu', layout: 'Settings' });
-    await tap(page, 425, 460);  // mute
+    const settings = await waitFor(page, { type: 'menu', layout: 'Settings' }, 1, 40, menu.rt);
     await frames(page, 10);
-    await tap(page, 270, 858);  // back to the main menu: the player is saved
-    await waitFor(page, { type: 'menu', layout: 'MainMenu' });
+    await tap(page, 425, 330);  // mute
+    await frames(page, 10);
+    await tap(page, 269, 860);  // back to the main menu: the player is saved
+    await waitFor(page, { type: 'menu', layout: 'MainMenu' }, 1, 40, settings.rt);
     await page.waitForFunction(() => Module.craglineSavesIdle(), { timeout: 10000 });
 
     await open(page, 'level=1');
@@ -163,15 +247,23 @@ async function main() {
     if (!loaded) fail('the game did not load the stored player after the reload');
     console.log('reload: the player and its mute setting came back from IndexedDB');
 
-    // Tennis turns the canvas to landscape.
+    // Tennis turns the canvas to landscape; the phone is turned too, and the match started.
     await open(page, 'scene=Badminton');
-    await waitFor(page, { type: 'serve' }, 1, 60);
-    await frames(page, 30);
+    await waitFor(page, { type: 'scene', name: 'Badminton' });
+    await frames(page, 10);
     const landscape = await page.evaluate(() => Module.canvas.width > Module.canvas.height);
     if (!landscape) fail('Tennis did not turn the canvas to landscape');
     await page.setViewport({ width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await frames(page, 10);
+    await tap(page, 479, 325);  // start
+    await waitFor(page, { type: 'serve' }, 1, 60);
     await frames(page, 30);
     await page.screenshot({ path: path.join(shots, 'tennis-landscape.png') });
+    console.log('tennis: landscape canvas ' + JSON.stringify(await page.evaluate(() => [Module.canvas.width, Module.canvas.height])) +
+                ', the match served');
+  } catch (e) {
+    if (current) await current.screenshot({ path: path.join(shots, 'failure.png') }).catch(() => {});
+    throw e;
   } finally {
     await browser.close();
   }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/http/Http.h"
+#include "engine/http/HttpShared.h"
 #include "engine/platform/Trace.h"
 #include "support/EngineFixture.h"
 #include "support/LocalWebServer.h"
@@ -307,6 +308,54 @@ TEST_F(HttpTest, AResponseCarriesTheServersHeadersFoundByNameInAnyCase) {
     Http::Get(refusing.Url("/headers"), Keep(none));
     ASSERT_TRUE(FramesUntil([&] { return none.calls > 0; }));
     EXPECT_TRUE(none.response->headers.empty()) << "no answer, no headers";
+}
+
+}  // namespace
+
+namespace {
+
+// The checks both transports (libcurl, the browser's fetch) make before sending anything.
+TEST(HttpSharedTest, RequestsThatCouldSmuggleAHeaderOrLeaveTheWebAreRefused) {
+    struct Case {
+        const char* url;
+        Http::Fields headers;
+        const char* contentType;
+        Http::Method method;
+        const char* refusal;
+    } cases[] = {
+        {"https://host/x", {{"X-Game", "Cragline"}}, "application/json", Http::Method::Post, ""},
+        {"file:///etc/passwd", {}, "", Http::Method::Get, "address refused: only http and https addresses are allowed"},
+        {"https://host/x", {{"", "v"}}, "", Http::Method::Get, "bad header name or value"},
+        {"https://host/x", {{"X-A: b", "v"}}, "", Http::Method::Get, "bad header name or value"},
+        {"https://host/x", {{"X-A", "v\nX-B: w"}}, "", Http::Method::Get, "bad header name or value"},
+        {"https://host/x", {{"X-A\r", "v"}}, "", Http::Method::Get, "bad header name or value"},
+        {"https://host/x", {}, "text/plain\r\nX-B: w", Http::Method::Post, "bad content type"},
+    };
+    for (const auto& c : cases) {
+        Http::Request r;
+        r.headers = c.headers;
+        r.contentType = c.contentType;
+        EXPECT_EQ(Http::Shared::Refusal(r, c.url, c.method), c.refusal) << c.url << " " << c.contentType;
+    }
+}
+
+TEST(HttpSharedTest, TheContentTypeIsSentWithAPostOnlyAfterTheRequestsOwnHeaders) {
+    Http::Request r;
+    r.headers = {{"X-Game", "Cragline"}};
+    r.contentType = "application/json";
+    EXPECT_EQ(Http::Shared::HeaderLines(r, Http::Method::Post),
+              (Http::Fields{{"X-Game", "Cragline"}, {"Content-Type", "application/json"}}));
+    EXPECT_EQ(Http::Shared::HeaderLines(r, Http::Method::Get), (Http::Fields{{"X-Game", "Cragline"}}));
+}
+
+TEST(HttpSharedTest, HeaderLinesAreReadTrimmedAndOtherLinesSkipped) {
+    Http::Fields headers;
+    EXPECT_TRUE(Http::Shared::ReadHeaderLine("Retry-After:  120 \r\n", headers));
+    EXPECT_TRUE(Http::Shared::ReadHeaderLine("Location: https://host/a:b", headers));
+    EXPECT_FALSE(Http::Shared::ReadHeaderLine("HTTP/1.1 200 OK\r\n", headers));
+    EXPECT_FALSE(Http::Shared::ReadHeaderLine("\r\n", headers));
+    EXPECT_FALSE(Http::Shared::ReadHeaderLine(": no name", headers));
+    EXPECT_EQ(headers, (Http::Fields{{"Retry-After", "120"}, {"Location", "https://host/a:b"}}));
 }
 
 }  // namespace
