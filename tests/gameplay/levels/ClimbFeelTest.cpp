@@ -174,6 +174,25 @@ TEST_F(ClimbFeelTest, StandingOnOrdinaryGroundNeverEndsTheAttempt) {
     EXPECT_FALSE(session.Manager()->Lost());
 }
 
+TEST_F(ClimbFeelTest, ARaftIsGroundToStandOnWhileTheWaterBesideItStillStrands) {
+    // Level 13 has a raft on its left pool, against the ledge.
+    struct Case {
+        const char* name;
+        float x;
+        bool lost;
+    } cases[] = {{"on the raft", -0.95f, false}, {"in the water beside it", -2.5f, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(session.Open(13)) << c.name;
+        RunFor(1.0);
+        DropClimber({c.x - session.Manager()->handPadding, -4.0f + 2.1f});
+        RunFor(6.0);
+        EXPECT_EQ(session.Manager()->Lost(), c.lost) << c.name;
+        if (!c.lost) {
+            EXPECT_TRUE(session.Climber()->groundModeOn) << c.name << ": standing, feet on the deck";
+        }
+    }
+}
+
 TEST_F(ClimbFeelTest, ARevivedClimberWhoseLastGrabWasFromTheGroundStillHangsThreeSecondsLater) {
     ASSERT_TRUE(session.Open(1));
     RunFor(1.0);
