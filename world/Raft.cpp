@@ -19,6 +19,8 @@ const Engine::Registrar<Raft> registrar("Raft");
 /// climber along, soft enough that a landing shoves it a little.
 constexpr float DriftStiffness = 4;
 constexpr float DriftDamping = 4;
+/// A deck this far under the surface is under water.
+constexpr float SunkDepth = 0.05f;
 std::vector<Raft*>& Enabled() {
     static std::vector<Raft*> rafts;
     return rafts;
@@ -78,6 +80,8 @@ bool Raft::Carries() const {
     Engine::Rigidbody2D* body = rb.Get();
     if (!body) return false;
     float deck = body->position().y + height * 0.5f;
+    // A sunk raft carries nobody: whoever stands on it is in the water.
+    if (deck < surface - SunkDepth) return false;
     return std::any_of(touching.begin(), touching.end(), [deck](const Engine::Ref<Engine::Collider2D>& c) {
         return c && c->transform().position().y >= deck;
     });

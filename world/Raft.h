@@ -45,7 +45,8 @@ public:
 
     /// Where the drift wants it across at game time `t`.
     float DriftTarget(double t) const;
-    /// A part of the climber rests on its deck (touching it, not below the deck).
+    /// A part of the climber rests on its deck (touching it, not below the deck), and the deck is
+    /// not under water.
     bool Carries() const;
     /// Some enabled raft that does not strand carries the climber.
     static bool AnyCarries();
