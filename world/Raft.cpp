@@ -21,9 +21,13 @@ constexpr float DriftStiffness = 4;
 constexpr float DriftDamping = 4;
 /// A deck this far under the surface is under water.
 constexpr float SunkDepth = 0.05f;
-std::vector<Raft*>& Enabled() {
-    static std::vector<Raft*> rafts;
+/// Weak references: a raft torn down with its scene drops out by itself.
+std::vector<Engine::Ref<Raft>>& Enabled() {
+    static std::vector<Engine::Ref<Raft>> rafts;
     return rafts;
+}
+void Forget(const Raft* raft) {
+    std::erase_if(Enabled(), [raft](const Engine::Ref<Raft>& r) { return !r || r.Get() == raft; });
 }
 }  // namespace
 
@@ -37,12 +41,16 @@ void Raft::Fields(Engine::FieldVisitor& f) {
     f("strands", strands);
 }
 
-void Raft::OnEnable() { Enabled().push_back(this); }
-void Raft::OnDisable() { std::erase(Enabled(), this); }
-void Raft::OnDestroy() { std::erase(Enabled(), this); }
+void Raft::OnEnable() {
+    Forget(this);
+    Enabled().emplace_back(this);
+}
+void Raft::OnDisable() { Forget(this); }
+void Raft::OnDestroy() { Forget(this); }
 
 bool Raft::AnyCarries() {
-    return std::any_of(Enabled().begin(), Enabled().end(), [](const Raft* r) { return !r->strands && r->Carries(); });
+    return std::any_of(Enabled().begin(), Enabled().end(),
+                       [](const Engine::Ref<Raft>& r) { return r && !r->strands && r->Carries(); });
 }
 
 void Raft::Start() {
