@@ -9,6 +9,7 @@
 #include "engine/time/Clock.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/PlayerHandController.h"
+#include "world/Raft.h"
 
 namespace Vintrel {
 
@@ -39,7 +40,8 @@ void StrandZone::FixedUpdate() {
     PlayerHandController* climber = level ? level->player.Get() : nullptr;
     bool holdsNothing = climber && climber->isActive && climber->isFreeFalling;
     float step = Engine::Time().PhysicsStep();
-    if (!holdsNothing || level->Won() || level->Lost()) {
+    // Standing on a raft is standing on ground, even with a foot in the water.
+    if (!holdsNothing || level->Won() || level->Lost() || Raft::AnyCarries()) {
         stranded = away = 0;
         return;
     }

@@ -45,20 +45,25 @@ std::vector<Landing> Check(int levelIndex) {
     LevelContent* content = probe.Content();
     if (!content || !content->File()) return out;
     LevelFile level = *content->File();
-    for (size_t g = 0; g < level.ground.size(); ++g) {
-        const AreaSpec& ground = level.ground[g];
-        if (ground.strands.value_or(false)) continue;
-        float left = std::max(ground.position.x - ground.size.x * 0.5f + 0.3f, -PlayableHalfWidth);
-        float right = std::min(ground.position.x + ground.size.x * 0.5f - 0.3f, PlayableHalfWidth);
-        if (left > right) continue;
-        float top = ground.position.y + ground.size.y * 0.5f;
+    auto land = [&](const AreaSpec& area, int index, bool raft, float margin) {
+        float left = std::max(area.position.x - area.size.x * 0.5f + margin, -PlayableHalfWidth);
+        float right = std::min(area.position.x + area.size.x * 0.5f - margin, PlayableHalfWidth);
+        if (left > right) return;
+        float top = area.position.y + area.size.y * 0.5f;
         for (float x : {left, (left + right) * 0.5f, right}) {
             Landing landing;
-            landing.ground = static_cast<int>(g);
+            landing.ground = index;
+            landing.raft = raft;
             landing.x = x;
             if (TryLanding(levelIndex, x, top, landing)) out.push_back(landing);
         }
-    }
+    };
+    for (size_t g = 0; g < level.ground.size(); ++g)
+        if (!level.ground[g].strands.value_or(false)) land(level.ground[g], static_cast<int>(g), false, 0.3f);
+    // A raft is landed on where it starts; a narrow one only in its middle.
+    for (size_t r = 0; r < level.rafts.size(); ++r)
+        if (!level.rafts[r].strands)
+            land(AreaSpec{level.rafts[r].position, level.rafts[r].size, std::nullopt}, static_cast<int>(r), true, 0.3f);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 /// Proves that a climber who falls to the ground can always get back on the wall: for every
-/// stretch of ground a climber can land on (all but the stranding ones), a climber dropped at
+/// stretch of ground a climber can land on (all but the stranding ones, rafts included), a climber dropped at
 /// its left, middle and right walks under the nearest hold and reaches it, through the touch path.
 #include <string>
 #include <vector>
@@ -8,7 +8,8 @@
 namespace Vintrel::GroundReach {
 
 struct Landing {
-    int ground = 0;  // index in the level's ground list
+    int ground = 0;  // index in the level's ground list (or rafts list, for a raft)
+    bool raft = false;
     float x = 0;
     bool reached = false;
     std::string hold;  // the hold it took

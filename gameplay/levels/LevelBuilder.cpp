@@ -25,6 +25,8 @@ constexpr int WaterBubbleCount = 3;
 /// About one surface spring every 0.3 units of water.
 constexpr float WaterWaveSpacing = 0.3f;
 constexpr int GroundLayer = 9;
+/// A raft's body, against the climber's 3.5.
+constexpr float RaftMass = 1.5f;
 /// A swinging hold's body, against the climber's 3.5.
 constexpr float SwingHoldMass = 0.3f;
 /// Trigger areas that only sense ("Ignore Raycast"): wind and rails.
@@ -200,6 +202,9 @@ Json WaterEntry(const AreaSpec& w, int k) {
                                          {"forceAngle", 90},
                                          {"useGlobalAngle", true},
                                          {"forceMagnitude", 30},
+                                         // Rafts (the only bodies on the ground layer) float by themselves.
+                                         {"useColliderMask", true},
+                                         {"colliderMask", ~(1 << GroundLayer)},
                                          {"drag", 2.5},
                                          {"angularDrag", 2}},
                                     Json{{"type", "SpriteShapeRenderer"},
@@ -221,6 +226,32 @@ Json WaterEntry(const AreaSpec& w, int k) {
         {"children", children}};
     if (w.strands.value_or(true)) water["components"].push_back(Json{{"type", "StrandZone"}});
     return water;
+}
+
+Json RaftEntry(const RaftSpec& r, float surface, int k) {
+    Json e{{"name", "Raft_" + std::to_string(k)},
+           {"tag", "Ground"},
+           {"layer", GroundLayer},
+           {"position", Position(r.position)},
+           {"components", Json::array({Json{{"type", "Rigidbody2D"},
+                                            {"bodyType", "Dynamic"},
+                                            {"useAutoMass", false},
+                                            {"mass", RaftMass},
+                                            {"fixedRotation", true}},
+                                       Json{{"type", "BoxCollider2D"}, {"size", Point(r.size)}, {"friction", 0.8}},
+                                       Json{{"type", "SpriteRenderer"},
+                                            {"sprite", "art/levels/platform.png"},
+                                            {"sortingLayer", "Props"},
+                                            {"size", Point({r.size.x + 0.08f, r.size.y + 0.12f})}},
+                                       Json{{"type", "Raft"},
+                                            {"surface", surface},
+                                            {"height", r.size.y},
+                                            {"floatForce", r.floatForce},
+                                            {"drift", r.drift},
+                                            {"driftSpeed", r.driftSpeed},
+                                            {"strands", r.strands}}})}};
+    if (r.strands) e["components"].push_back(Json{{"type", "StrandZone"}});
+    return e;
 }
 
 Json StarEntry(Vec2 p, int k) {
@@ -629,6 +660,9 @@ Json Describe(const LevelFile& level) {
     for (size_t k = 0; k < level.ground.size(); ++k)
         children.push_back(GroundEntry(level.ground[k], static_cast<int>(k)));
     for (size_t k = 0; k < level.water.size(); ++k) children.push_back(WaterEntry(level.water[k], static_cast<int>(k)));
+    for (size_t k = 0; k < level.rafts.size(); ++k)
+        if (const AreaSpec* w = level.WaterUnder(level.rafts[k]))
+            children.push_back(RaftEntry(level.rafts[k], w->position.y + w->size.y * 0.5f, static_cast<int>(k)));
     for (const HoldSpec& h : level.holds) children.push_back(HoldEntry(h));
     for (const HoldSpec& h : level.holds)
         if (h.vine > 0)

@@ -37,6 +37,9 @@ std::optional<std::string> OutOfReach(const LevelFile& l) {
     for (const PlatformSpec& p : l.platforms)
         if (!all(p.points) || !Sane(p.size) || !Sane(p.moveSpeed) || !Sane(p.stoppingDistance))
             return "platform \"" + p.id + "\"";
+    for (const RaftSpec& r : l.rafts)
+        if (!Sane(r.position) || !Sane(r.size) || !Sane(r.drift) || !Sane(r.driftSpeed) || !Sane(r.floatForce))
+            return "a raft";
     for (const WindSpec& w : l.wind)
         if (!Sane(w.position) || !Sane(w.size) || !Sane(w.angle) || !Sane(w.maxForce) || !Sane(w.minWait) ||
             !Sane(w.maxWait))
@@ -95,6 +98,15 @@ void PlatformSpec::Fields(Engine::FieldVisitor& f) {
     f("rail", rail);
 }
 
+void RaftSpec::Fields(Engine::FieldVisitor& f) {
+    f("position", position);
+    f("size", size);
+    f("drift", drift);
+    f("driftSpeed", driftSpeed);
+    f("floatForce", floatForce);
+    f("strands", strands);
+}
+
 void WindSpec::Fields(Engine::FieldVisitor& f) {
     f("position", position);
     f("size", size);
@@ -150,6 +162,7 @@ void LevelFile::Fields(Engine::FieldVisitor& f) {
     f("stars", stars);
     f("triggers", triggers);
     f("platforms", platforms);
+    f("rafts", rafts);
     f("wind", wind);
     f("breakables", breakables);
     f("ornaments", ornaments);
@@ -224,6 +237,12 @@ std::vector<std::string> LevelFile::Problems() const {
         if (p.moveSpeed <= 0) out.push_back(where + " needs a moveSpeed above 0");
         if (p.route && FindHold(p.id)) out.push_back(where + " on the route shares its id with a hold");
     }
+    for (const RaftSpec& r : rafts) {
+        if (r.size.x <= 0 || r.size.y <= 0) out.push_back("a raft needs a size above 0");
+        if (r.drift < 0 || r.driftSpeed < 0) out.push_back("a raft needs a drift and driftSpeed of at least 0");
+        if (r.floatForce <= 0) out.push_back("a raft needs a floatForce above 0");
+        if (!WaterUnder(r)) out.push_back("a raft floats on no water");
+    }
     for (const WindSpec& w : wind) {
         if (w.maxForce < 0) out.push_back("a wind area has a negative maxForce");
         if (w.minWait <= 0 || w.maxWait < w.minWait) out.push_back("a wind area needs 0 < minWait <= maxWait");
@@ -250,6 +269,14 @@ std::vector<std::string> LevelFile::Problems() const {
     else if (first->kind == "trigger")
         out.push_back("the start hold cannot be a trigger hold");
     return out;
+}
+
+const AreaSpec* LevelFile::WaterUnder(const RaftSpec& r) const {
+    for (const AreaSpec& w : water)
+        if (std::fabs(r.position.x - w.position.x) <= w.size.x * 0.5f &&
+            std::fabs(r.position.y - w.position.y) <= w.size.y * 0.5f + r.size.y)
+            return &w;
+    return nullptr;
 }
 
 std::vector<Engine::Vec2> LevelFile::PlatformPath(const PlatformSpec& p) const {

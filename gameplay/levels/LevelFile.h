@@ -83,6 +83,20 @@ struct PlatformSpec {
     void Fields(Engine::FieldVisitor& f);
 };
 
+/// A raft floating on a water area: ground a climber can stand on (it bobs lower under one),
+/// drifting `drift` either side of where it starts at `driftSpeed`.
+struct RaftSpec {
+    Engine::Vec2 position{};
+    Engine::Vec2 size{1.6f, 0.4f};
+    float drift = 0;
+    float driftSpeed = 0.3f;
+    /// Lift when fully under water, newtons (the climber weighs about 35).
+    float floatForce = 80;
+    /// No hold can be reached from it: a climber that lands on it ends its attempt.
+    bool strands = false;
+    void Fields(Engine::FieldVisitor& f);
+};
+
 /// A gusty area: it blows along `angle` degrees (0 is to the right) with a random force for a
 /// random while, then rests. `seed` fixes the gusts, so a level always blows the same way.
 struct WindSpec {
@@ -166,6 +180,7 @@ struct LevelFile {
     std::vector<Engine::Vec2> stars;
     std::vector<TriggerAreaSpec> triggers;
     std::vector<PlatformSpec> platforms;
+    std::vector<RaftSpec> rafts;
     std::vector<WindSpec> wind;
     std::vector<BreakableSpec> breakables;
     std::vector<OrnamentSpec> ornaments;
@@ -177,6 +192,8 @@ struct LevelFile {
     const HoldSpec* FindHold(const std::string& id) const;
     /// A platform's waypoints: its own, or its rail's anchors there and back.
     std::vector<Engine::Vec2> PlatformPath(const PlatformSpec& p) const;
+    /// The water area a raft floats on (the one under its centre), if any.
+    const AreaSpec* WaterUnder(const RaftSpec& r) const;
     /// Where the end trigger sits (a hold's or an area's centre), if there is one.
     std::optional<Engine::Vec2> EndPosition() const;
     /// Everything wrong with the file, one line each; empty when it can be built.

@@ -174,6 +174,35 @@ TEST_F(ClimbFeelTest, StandingOnOrdinaryGroundNeverEndsTheAttempt) {
     EXPECT_FALSE(session.Manager()->Lost());
 }
 
+TEST_F(ClimbFeelTest, ARaftIsGroundToStandOnWhileTheWaterBesideItStillStrands) {
+    // Level 13 has a raft on its left pool, against the ledge.
+    // The water rising over the deck's edge (by `flood`) wets the feet of a climber standing there.
+    struct Case {
+        const char* name;
+        float x;
+        float flood;
+        bool lost;
+    } cases[] = {{"on the raft", -0.95f, 0, false},
+                 {"on the raft, feet in the water", -0.95f, 0.5f, false},
+                 {"in the water beside it", -2.5f, 0, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(session.Open(13)) << c.name;
+        RunFor(1.0);
+        DropClimber({c.x - session.Manager()->handPadding, -4.0f + 2.1f});
+        RunFor(2.0);
+        if (c.flood > 0) {
+            Engine::Transform* water = session.Content()->Built().root->transform().Find("Water_0");
+            ASSERT_NE(water, nullptr);
+            water->SetPosition(water->position().xy() + Engine::Vec2{0, c.flood});
+        }
+        RunFor(4.0);
+        EXPECT_EQ(session.Manager()->Lost(), c.lost) << c.name;
+        if (!c.lost) {
+            EXPECT_TRUE(session.Climber()->groundModeOn) << c.name << ": standing, feet on the deck";
+        }
+    }
+}
+
 TEST_F(ClimbFeelTest, ARevivedClimberWhoseLastGrabWasFromTheGroundStillHangsThreeSecondsLater) {
     ASSERT_TRUE(session.Open(1));
     RunFor(1.0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -22,6 +25,7 @@
 #include "world/NodeAttach.h"
 #include "world/PointsToSpline.h"
 #include "world/Rail2D.h"
+#include "world/Raft.h"
 #include "world/RandomForces.h"
 #include "world/SpriteFracturer.h"
 #include "world/SpriteShapeSwing.h"
@@ -245,6 +249,97 @@ TEST_F(LevelBuilderPropsTest, ARailHasItsAnchorsInOrderInsideAPaddedTriggerBox) 
     EXPECT_EQ(railObject->GetComponent<LineRenderer>()->positionCount(), 3) << "the cable through the anchors";
 }
 
+// A pool whose surface is at y = -3 with a still raft and a drifting one on it.
+const char* RaftLevel = R"({
+  "levelIndex": 12, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
+  "cameraMin": [-2.8, -6], "cameraMax": [2.8, 12], "start": "a",
+  "holds": [ {"id": "a", "position": [0, 0]}, {"id": "top", "position": [0, 8], "trigger": {"type": "end"}} ],
+  "ground": [ {"position": [0, -5.2], "size": [5, 0.4], "strands": true} ],
+  "water": [ {"position": [0, -4], "size": [5, 2]} ],
+  "rafts": [ {"position": [-1.2, -2.7], "size": [1.6, 0.4]},
+             {"position": [1.2, -3], "size": [1, 0.4], "drift": 0.8, "driftSpeed": 0.4} ]
+})";
+
+class RaftBuilderTest : public TestSupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        level = Parse(RaftLevel);
+        ASSERT_TRUE(level.Problems().empty()) << level.Problems().front();
+        built = LevelBuilder::Build(level, NewScene("Built"));
+        ASSERT_NE(built.root, nullptr);
+        for (const char* name : {"Raft_0", "Raft_1"}) {
+            Transform* t = built.root->transform().Find(name);
+            ASSERT_NE(t, nullptr) << name;
+            rafts.push_back(&t->gameObject());
+        }
+    }
+    Rigidbody2D& Body(int k) const { return *rafts[static_cast<size_t>(k)]->GetComponent<Rigidbody2D>(); }
+    float Deck(int k) const { return Body(k).position().y + 0.2f; }
+    float Bottom(int k) const { return Body(k).position().y - 0.2f; }
+    static constexpr float Surface = -3;
+    LevelFile level;
+    BuiltLevel built;
+    std::vector<GameObject*> rafts;
+};
+
+TEST_F(RaftBuilderTest, ARaftIsFloatingGroundThatBobsAndSettlesOnTheSurface) {
+    GameObject& raft = *rafts[0];
+    EXPECT_TRUE(raft.CompareTag("Ground")) << "the climber's feet stand on it";
+    EXPECT_EQ(raft.layer(), 9);
+    EXPECT_EQ(Body(0).bodyType(), RigidbodyType2D::Dynamic);
+    EXPECT_TRUE(Body(0).fixedRotation()) << "it stays level under a climber";
+    ASSERT_NE(raft.GetComponent<Raft>(), nullptr);
+    EXPECT_FLOAT_EQ(raft.GetComponent<Raft>()->surface, Surface) << "the surface of the water under it";
+    // Dropped from above the water it plunges in, comes back up and settles.
+    float lowest = Body(0).position().y;
+    for (int k = 0; k < 240; ++k) {
+        StepSeconds(1.0 / 120.0);
+        lowest = std::min(lowest, Body(0).position().y);
+    }
+    StepSeconds(6.0);
+    float settled = Body(0).position().y;
+    EXPECT_LT(lowest, settled - 0.02f) << "it dips below where it rests, then bobs up";
+    EXPECT_LT(std::fabs(Body(0).velocity().y), 0.02f) << "the bobbing dies away";
+    EXPECT_GT(Deck(0), Surface + 0.2f) << "unladen it rides high";
+    EXPECT_LT(Bottom(0), Surface) << "but in the water, not on it: the pool's own push leaves it alone";
+    StepSeconds(2.0);
+    EXPECT_NEAR(Body(0).position().y, settled, 0.01f);
+    EXPECT_NEAR(Body(0).position().x, -1.2f, 0.05f) << "a raft without drift stays where it is";
+}
+
+TEST_F(RaftBuilderTest, ARaftHoldsAClimbersWeightAboveTheWater) {
+    StepSeconds(6.0);
+    float unladen = Body(0).position().y;
+    // A load as heavy as the climber (3.5 against its 1.5) put on its deck.
+    Json load{{"name", "Load"},
+              {"position", Json::array({-1.2, Deck(0) + 0.31, 0})},
+              {"components", Json::array({Json{{"type", "Rigidbody2D"}, {"useAutoMass", false}, {"mass", 3.5}},
+                                          Json{{"type", "BoxCollider2D"}, {"size", Json::array({0.6, 0.6})}}})}};
+    GameObject* weight = SceneLoader::BuildEntry(load, *Scenes().GetActiveScene(), nullptr);
+    ASSERT_NE(weight, nullptr);
+    StepSeconds(8.0);
+    EXPECT_LT(Body(0).position().y, unladen - 0.1f) << "it sits lower under the load";
+    EXPECT_GT(Deck(0), Surface + 0.05f) << "but its deck stays out of the water";
+    EXPECT_LT(std::fabs(Body(0).velocity().y), 0.02f);
+    EXPECT_GT(weight->GetComponent<Rigidbody2D>()->position().y, Deck(0)) << "the load rests on the deck";
+}
+
+TEST_F(RaftBuilderTest, ADriftingRaftGoesToAndFroOnTheGameClock) {
+    Raft& drifter = *rafts[1]->GetComponent<Raft>();
+    EXPECT_FLOAT_EQ(drifter.drift, 0.8f);
+    float right = 1.2f, left = 1.2f;
+    for (int k = 0; k < 10 * 120; ++k) {
+        StepSeconds(1.0 / 120.0);
+        right = std::max(right, Body(1).position().x);
+        left = std::min(left, Body(1).position().x);
+    }
+    EXPECT_GT(right, 1.2f + 0.6f) << "out to one side";
+    EXPECT_LT(left, 1.2f - 0.6f) << "and back past where it started to the other";
+    EXPECT_LT(right, 1.2f + 1.0f);
+    EXPECT_GT(left, 1.2f - 1.0f);
+}
+
 TEST(LevelFilePropsTest, MistakesInTheMovingPartsAreReported) {
     struct Case {
         const char* entry;
@@ -264,6 +359,9 @@ TEST(LevelFilePropsTest, MistakesInTheMovingPartsAreReported) {
         {R"("ornaments": [{"hang": "anvil"}])", "an ornament hangs an unknown \"anvil\""},
         {R"("trails": [{"points": []}])", "a kite has no waypoints"},
         {R"("rails": [{"anchors": [[0, 0]]}])", "a rail needs at least two anchors"},
+        {R"("rafts": [{"position": [0, -3]}])", "a raft floats on no water"},
+        {R"("water": [{"position": [0, -3]}], "rafts": [{"position": [0, -3], "floatForce": 0}])",
+         "a raft needs a floatForce above 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
