@@ -27,19 +27,19 @@ void NewFrame() {
     state().typed.clear();
 }
 
-void PointerDown(Vec2 p) {
+void PointerDown(Vec2 p, std::optional<Vec2> world) {
     State& s = state();
-    if (s.held) s.events.push_back({PointerEvent::Kind::Up, s.position});  // a lost release
+    if (s.held) s.events.push_back({PointerEvent::Kind::Up, s.position, std::nullopt});  // a lost release
     s.held = true;
     s.position = p;
-    s.events.push_back({PointerEvent::Kind::Down, p});
+    s.events.push_back({PointerEvent::Kind::Down, p, world});
 }
 
 void PointerMove(Vec2 p) {
     State& s = state();
     if (p == s.position) return;
     s.position = p;
-    s.events.push_back({PointerEvent::Kind::Move, p});
+    s.events.push_back({PointerEvent::Kind::Move, p, std::nullopt});
 }
 
 void PointerUp(Vec2 p) {
@@ -47,7 +47,7 @@ void PointerUp(Vec2 p) {
     if (!s.held) return;
     if (!(p == s.position)) PointerMove(p);
     s.held = false;
-    s.events.push_back({PointerEvent::Kind::Up, p});
+    s.events.push_back({PointerEvent::Kind::Up, p, std::nullopt});
 }
 
 void KeyDown(const std::string& name) {

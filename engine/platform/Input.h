@@ -2,6 +2,7 @@
 /// Raw input of the frame: the pointer (mouse and touch as one) and keys. Window events and the
 /// headless script both feed it, so game code cannot tell them apart. Positions are window pixels,
 /// origin top left.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,14 @@ namespace Engine::Input {
 struct PointerEvent {
     enum class Kind { Down, Move, Up } kind;
     Vec2 position;
+    /// A press's world point when the one feeding it knows it (a replay anchored in the world):
+    /// a pixel can only come within a rounding of it.
+    std::optional<Vec2> world;
 };
 
 /// Clears the per-frame lists; called before the frame's events are fed.
 void NewFrame();
-void PointerDown(Vec2 windowPixels);
+void PointerDown(Vec2 windowPixels, std::optional<Vec2> worldPoint = std::nullopt);
 void PointerMove(Vec2 windowPixels);
 void PointerUp(Vec2 windowPixels);
 void KeyDown(const std::string& name);

@@ -128,7 +128,7 @@ void ScriptPlayer::Update(double realTime) {
 void ScriptPlayer::Run(const ScriptAction& a) {
     switch (a.kind) {
         case ScriptAction::Kind::Press:
-            Input::PointerDown(a.point);
+            Input::PointerDown(a.point, a.world);
             break;
         case ScriptAction::Kind::Move:
             if (a.over <= 0) {

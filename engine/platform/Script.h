@@ -17,6 +17,8 @@ struct ScriptAction {
     enum class Kind { Press, Move, Release, Tap, Click, Key, Screenshot } kind = Kind::Press;
     double at = 0;
     Vec2 point;
+    /// A press's world point, when a replay knows it (see Input::PointerEvent::world).
+    std::optional<Vec2> world;
     double over = 0;
     std::string text;  // click target, key name, screenshot file
 };
@@ -34,6 +36,10 @@ public:
     /// Moves the point of an action not yet fed (a replay placing a touch where the world lies).
     void SetPoint(size_t index, Vec2 point) {
         if (index >= next && index < actions.size()) actions[index].point = point;
+    }
+    /// Gives a press not yet fed the world point it lands on.
+    void SetWorldPoint(size_t index, Vec2 world) {
+        if (index >= next && index < actions.size()) actions[index].world = world;
     }
 
     /// Where a UI element named so sits on screen (set by the UI layer).

@@ -136,7 +136,7 @@ void EventSystem::FrameStart() {
     for (const auto& e : events) {
         switch (e.kind) {
             case Input::PointerEvent::Kind::Down:
-                Press(e.position);
+                Press(e.position, e.world);
                 break;
             case Input::PointerEvent::Kind::Move:
                 Move(e.position);
@@ -180,11 +180,12 @@ void EventSystem::Hover(const RaycastResult& hit) {
         if (!Contains(old, n.Id())) Execute<IPointerEnterHandler>(n.Get(), [&](auto& h) { h.OnPointerEnter(data); });
 }
 
-void EventSystem::Press(Vec2 at) {
+void EventSystem::Press(Vec2 at, std::optional<Vec2> world) {
     data.delta = hasPosition ? at - data.position : Vec2{};
     data.position = at;
     hasPosition = true;
     RaycastResult hit = Raycast(at);
+    if (world && hit.isValid()) hit.worldPosition = Vec3(*world, hit.worldPosition.z);
     Hover(hit);
     pressed = true;
     data.pressPosition = at;

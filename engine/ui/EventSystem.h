@@ -66,7 +66,7 @@ public:
     void Reset();
 
 private:
-    void Press(Vec2 at);
+    void Press(Vec2 at, std::optional<Vec2> world);
     void Move(Vec2 at);
     void Release(Vec2 at);
     void Hover(const RaycastResult& hit);

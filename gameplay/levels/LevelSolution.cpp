@@ -85,9 +85,12 @@ HoldFreeClimb HoldFreeGestures(const std::vector<Engine::ScriptAction>& climb, f
         }
         double letGo = end < climb.size() ? climb[end].at : last + 2 * Frame;
         double lift = std::max(last, letGo - 2 * Frame);
+        // The tap ends in the stored release's frame, even when the finger last moved just
+        // before it: then the tap's touch and release share that frame.
+        double tap = std::min(lift + Frame, letGo);
         out.push_back(action(Kind::Release, lift, finger));
-        out.push_back(action(Kind::Press, lift + Frame, finger));
-        out.push_back(action(Kind::Release, lift + 2 * Frame, finger));
+        out.push_back(action(Kind::Press, tap, finger));
+        out.push_back(action(Kind::Release, letGo, finger));
         k = end;
     }
     return result;

@@ -47,7 +47,11 @@ void TouchFeed::FrameStart() {
                 a.world = cam->ScreenToWorldPoint(a.pixel);
                 a.captured = true;
             }
-            if (a.captured && t <= a.actionAt + 1.0) player->SetPoint(a.anchor.action, cam->WorldToScreenPoint(a.world));
+            if (a.captured && t <= a.actionAt + 1.0) {
+                player->SetPoint(a.anchor.action, cam->WorldToScreenPoint(a.world));
+                // The pixel only comes within a rounding of the point; the press takes the point.
+                player->SetWorldPoint(a.anchor.action, a.world);
+            }
         }
     player->Update(t);
 }

@@ -64,6 +64,32 @@ TEST_P(HoldFreeSwingTest, TheStoredClimbToldInTapsFinishesTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, HoldFreeSwingTest, ::testing::ValuesIn(ShippedLevels()));
 
+TEST(HoldFreeGesturesTest, TheTapLetsGoInTheFrameOfTheStoredRelease) {
+    constexpr double Frame = 1.0 / 120.0;
+    // Finger still long before the release, and a finger that moved in the frame before it.
+    for (double lastMove : {3.0, 4.0 - Frame}) {
+        std::vector<Engine::ScriptAction> climb = {Action(Kind::Press, 2.0, {100, 800}),
+                                                   Action(Kind::Move, 2.5, {300, 400}),
+                                                   Action(Kind::Move, lastMove, {310, 390}),
+                                                   Action(Kind::Release, 4.0, {})};
+        LevelSolution::HoldFreeClimb taps = LevelSolution::HoldFreeGestures(climb, 0.3f);
+        ASSERT_EQ(taps.actions.size(), 6u) << "touch, two drags, lift, tap";
+        const auto& a = taps.actions;
+        EXPECT_EQ(a[0].kind, Kind::Press);
+        EXPECT_LT(a[0].at, 2.5);
+        EXPECT_EQ(a[3].kind, Kind::Release);
+        EXPECT_GE(a[3].at, lastMove) << "the finger lifts after its last drag";
+        EXPECT_EQ(a[4].kind, Kind::Press);
+        EXPECT_EQ(a[5].kind, Kind::Release);
+        EXPECT_GE(a[4].at, a[3].at);
+        EXPECT_LE(a[4].at, a[5].at);
+        EXPECT_DOUBLE_EQ(a[5].at, 4.0) << "the tap lets go when the held finger did";
+        EXPECT_EQ(a[4].point, (Engine::Vec2{310, 390})) << "tapped where the finger was";
+        ASSERT_EQ(taps.anchors.size(), 1u);
+        EXPECT_DOUBLE_EQ(taps.anchors[0].capturedAt, 2.0) << "the touch keeps the press's world point";
+    }
+}
+
 class HoldFreeInputTest : public TestSupport::LevelFixture {};
 
 TEST_F(HoldFreeInputTest, ATouchAimsALiftKeepsTheAimAndATapLetsGo) {

@@ -7,6 +7,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/time/FrameLoop.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "support/EngineFixture.h"
@@ -269,6 +270,32 @@ TEST_F(EventSystemTest, UIHitsCarryTheWorldPointThroughTheMainCamera) {
     EXPECT_NEAR(First("down")->world.y, 1.5f, 1e-4f);
     EXPECT_TRUE(EventSystem::current().IsPointerOverUI());
     EXPECT_EQ(EventSystem::current().CurrentHit().gameObject.Get(), &panel->gameObject());
+}
+
+TEST_F(EventSystemTest, APressThatKnowsItsWorldPointKeepsItExactly) {
+    GameObject* camObject = scene->CreateObject("Main Camera");
+    camObject->tag = "MainCamera";
+    camObject->transform().SetPosition(Vec3{0.3f, -0.7f, -10});
+    camObject->AddComponent<Camera>()->orthographicSize = 5;
+    Image* panel = ui->Picture("Panel", {0, 0}, {1080, 1920});
+    Listen(&panel->gameObject());
+    // The point itself, not the pixel's rounding of it through the camera.
+    Vec2 world{1.46875f, -3.588421822f};
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    Vec3 pixel = cam->WorldToScreenPoint(Vec3(world, 0));
+    Input::NewFrame();
+    Input::PointerDown(pixel.xy(), world);
+    Loop().Frame(1.0 / 120);
+    ASSERT_NE(First("down"), nullptr);
+    EXPECT_EQ(First("down")->position, pixel.xy());
+    EXPECT_EQ(First("down")->world.x, world.x);
+    EXPECT_EQ(First("down")->world.y, world.y);
+    Pointer::Release(pixel.xy());
+    log.clear();
+    Pointer::Press(pixel.xy());  // a press from the pixel alone goes through the camera
+    ASSERT_NE(First("down"), nullptr);
+    EXPECT_NEAR(First("down")->world.y, world.y, 1e-4f);
 }
 
 TEST_F(EventSystemTest, ObjectsFoundByTheWorldPickerGetThePressAtTheirHitPoint) {
