@@ -30,12 +30,7 @@ struct Job {
     Request request;
 };
 
-struct Finished {
-    RequestId id = 0;
-    Method method = Method::Get;
-    std::string url;
-    Response response;
-};
+using Shared::Finished;
 
 struct State {
     // Shared with the worker, under `mutex`.
@@ -343,14 +338,7 @@ void DeliverFinished() {
         std::lock_guard lock(s.mutex);
         ready.swap(s.done);
     }
-    for (Finished& f : ready) {
-        auto it = s.callbacks.find(f.id);
-        if (it == s.callbacks.end()) continue;  // cancelled after it finished
-        Callback done = std::move(it->second);
-        s.callbacks.erase(it);
-        Shared::TraceDelivered(f.method, f.url, f.response);
-        if (done) done(f.response);
-    }
+    Shared::Deliver(ready, s.callbacks);
 }
 
 }  // namespace

@@ -51,11 +51,18 @@ void DropPartial(Response& r) {
     r.headers.clear();
 }
 
-void TraceDelivered(Method method, const std::string& url, const Response& r) {
-    Trace::Write("http", Json{{"method", method == Method::Post ? "POST" : "GET"},
-                              {"url", url},
-                              {"status", r.status},
-                              {"ok", r.Succeeded()}});
+void Deliver(std::deque<Finished>& ready, std::map<RequestId, Callback>& callbacks) {
+    for (Finished& f : ready) {
+        auto it = callbacks.find(f.id);
+        if (it == callbacks.end()) continue;  // cancelled after it finished
+        Callback done = std::move(it->second);
+        callbacks.erase(it);
+        Trace::Write("http", Json{{"method", f.method == Method::Post ? "POST" : "GET"},
+                                  {"url", f.url},
+                                  {"status", f.response.status},
+                                  {"ok", f.response.Succeeded()}});
+        if (done) done(f.response);
+    }
 }
 
 }  // namespace Shared

@@ -1,6 +1,8 @@
 #pragma once
 /// What the desktop and browser transports of engine/http/Http.h share: the checks a request
 /// passes before anything is sent, reading header lines, the body limit and the delivery trace.
+#include <deque>
+#include <map>
 #include <string>
 
 #include "engine/http/Http.h"
@@ -29,7 +31,17 @@ bool ReadHeaderLine(const std::string& line, Fields& headers);
 /// A request that got no response keeps no body or headers from a partial transfer.
 void DropPartial(Response& r);
 
-/// The delivery record: the address and status only (bodies can carry what a player typed).
-void TraceDelivered(Method method, const std::string& url, const Response& r);
+/// A request the transport has finished, waiting to be handed to its callback.
+struct Finished {
+    RequestId id = 0;
+    Method method = Method::Get;
+    std::string url;
+    Response response;
+};
+
+/// Hands each of `ready` to its callback, in order, and writes its delivery record (the address
+/// and status only: bodies can carry what a player typed). A request cancelled after it finished
+/// has no callback left and is dropped.
+void Deliver(std::deque<Finished>& ready, std::map<RequestId, Callback>& callbacks);
 
 }  // namespace Engine::Http::Shared

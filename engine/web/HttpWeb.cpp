@@ -24,12 +24,7 @@ struct Job {
     Request request;
 };
 
-struct Finished {
-    RequestId id = 0;
-    Method method = Method::Get;
-    std::string url;
-    Response response;
-};
+using Shared::Finished;
 
 class HttpSystem final : public EngineSystem {
 public:
@@ -155,14 +150,7 @@ void HttpSystem::FrameStart() {
     State& s = S();
     std::deque<Finished> ready;
     ready.swap(s.done);
-    for (Finished& f : ready) {
-        auto it = s.callbacks.find(f.id);
-        if (it == s.callbacks.end()) continue;  // cancelled after it finished
-        Callback done = std::move(it->second);
-        s.callbacks.erase(it);
-        Shared::TraceDelivered(f.method, f.url, f.response);
-        if (done) done(f.response);
-    }
+    Shared::Deliver(ready, s.callbacks);
 }
 
 }  // namespace
