@@ -13,6 +13,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/TestHooks.h"
+#include "engine/platform/Trace.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawRecording.h"
@@ -163,6 +164,9 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     backendName = info.name;
+    // What was asked, not what SDL reports: Mesa under X can wait for the display while SDL
+    // reads back a swap interval of 0.
+    this->vsync = vsync && backendName != "software";
     textures = std::make_unique<TextureCache>(renderer);
     texts = std::make_unique<TextCache>(renderer);
     return EnsureTarget();
@@ -231,10 +235,22 @@ void Renderer::Render() {
     // Drawing every frame (a window), pictures and still shapes are made when their renderer
     // appears, which in a level is behind the transition screen, not on the frame that shows them.
     if (!drawOnDemand) {
+        ApplyVSync();
         PrepareNewRenderers();
         DrawFrame();
     }
     if (Input::GetKeyDown("F12")) SaveNumberedScreenshot();
+}
+
+// The renderer is made before the game sets its frame pacing; a game that paces itself
+// (vSyncCount 0) must not also wait for the display in every present.
+void Renderer::ApplyVSync() {
+    bool want = Time().VSyncCount() > 0;
+    if (want == vsync || backendName == "software") return;
+    if (SDL_RenderSetVSync(renderer, want ? 1 : 0) != 0)
+        Console::Warning(std::string("cannot switch vsync: ") + SDL_GetError());
+    vsync = want;  // asked once either way
+    Trace::Write("vsync", {{"on", want}});
 }
 
 void Renderer::DrawFrame() {

@@ -78,6 +78,7 @@ private:
     void DrawFrame();
     void DrawWorld(RenderContext& ctx);
     void PrepareNewRenderers();
+    void ApplyVSync();
 
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;
@@ -89,6 +90,7 @@ private:
     DrawRecording* recording = nullptr;
     uint64_t preparedBelow = 0;  // renderers created before this index are prepared
     bool drawOnDemand = false;
+    bool vsync = false;  // presents wait for the display
     bool frameStale = false;  // the loop finished a frame that is not drawn yet
 };
 

@@ -123,6 +123,15 @@ TEST_F(RealWindowTitleTest, MouseClicksGoFromTheMainMenuThroughLevelSelectIntoAS
     EXPECT_TRUE(grips[1]["success"]) << grips[1].dump();
     EXPECT_NE(grips[1]["hold"], grips[0]["hold"]) << "the swing took the hand to another hold";
     EXPECT_GE(grips[1]["rt"].get<double>(), reach[0]["rt"].get<double>());
+    // The game paces its own frames: the renderer, made before it said so, stops waiting for the
+    // display (a present that waits would double every frame's working time at 120 Hz).
+    auto window = OfType(records, "window");
+    ASSERT_EQ(window.size(), 1u);
+    if (window[0]["renderer"] != "software") {
+        auto vsync = OfType(records, "vsync");
+        ASSERT_FALSE(vsync.empty()) << out;
+        EXPECT_FALSE(vsync.back()["on"]);
+    }
 }
 
 }  // namespace
