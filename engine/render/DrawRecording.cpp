@@ -14,6 +14,7 @@ void DrawRecording::Replay(SDL_Renderer* sdl) const {
         case Kind::CopyEx:
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
+            SDL_SetTextureBlendMode(op.texture, op.blend);
             if (op.kind == Kind::Copy)
                 SDL_RenderCopyF(sdl, op.texture, op.hasSrc ? &op.src : nullptr, &op.dst);
             else
@@ -24,6 +25,7 @@ void DrawRecording::Replay(SDL_Renderer* sdl) const {
             if (op.texture) {
                 SDL_SetTextureColorMod(op.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(op.texture, 255);
+                SDL_SetTextureBlendMode(op.texture, op.blend);
             }
             SDL_SetRenderDrawBlendMode(sdl, op.blend);
             SDL_RenderGeometry(sdl, op.texture, reinterpret_cast<const SDL_Vertex*>(op.vertices.data()),

@@ -21,7 +21,7 @@ struct DrawRecording {
         SDL_FPoint center{};
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         Rgba8 color;  // the texture's colour and alpha mod, or the fill colour
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // a copy's texture blending, or the drawing's
         SDL_Rect clip{};
         std::vector<Vertex> vertices;
         std::vector<int> indices;

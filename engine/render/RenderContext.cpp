@@ -10,6 +10,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawRecording.h"
+#include "engine/render/TextureCache.h"
 
 namespace Engine {
 
@@ -47,6 +48,16 @@ Vec2 RenderContext::WorldToPixel(Vec2 world) const {
 void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, float degrees,
                                 Vec2 pivot, bool flipX, bool flipY, Rgba8 tint) const {
     if (!texture || tint.a == 0) return;
+    // An opaque picture drawn opaque covers what is under it: copied, not blended (the same
+    // pixels, and the software renderer's plain copy is several times quicker).
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    const Texture* picture = PictureOf(texture);
+    if (picture) {
+        if (picture->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
+        SDL_SetTextureBlendMode(texture, blend);
+    } else {
+        SDL_GetTextureBlendMode(texture, &blend);
+    }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
     SDL_Rect srcRect;
@@ -58,14 +69,31 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
     SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (std::fabs(degrees) < 1e-3f && flip == 0) {
-        SDL_RenderCopyF(renderer, texture, src ? &srcRect : nullptr, &d);
+        // The software renderer cuts the size to whole pixels as this does; a picture kept
+        // stretched to that size is copied 1:1 instead of stretched again.
+        SDL_Texture* drawn = texture;
+        bool hasSrc = src != nullptr;
+        if (picture && FitsStretching(d)) {
+            int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
+            if (SDL_Texture* stretched = textures.Scaled(texture, hasSrc ? &srcRect : nullptr, w, h)) {
+                drawn = stretched;
+                hasSrc = false;
+                d.w = static_cast<float>(w);
+                d.h = static_cast<float>(h);
+                SDL_SetTextureBlendMode(drawn, blend);
+                SDL_SetTextureColorMod(drawn, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(drawn, tint.a);
+            }
+        }
+        SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
         if (recording) {
             auto& op = recording->ops.emplace_back();
-            op.texture = texture;
-            op.hasSrc = src != nullptr;
+            op.texture = drawn;
+            op.hasSrc = hasSrc;
             op.src = srcRect;
             op.dst = d;
             op.color = tint;
+            op.blend = blend;
         }
         return;
     }
@@ -84,6 +112,7 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
             op.center = center;
             op.flip = static_cast<SDL_RendererFlip>(flip);
             op.color = tint;
+            op.blend = blend;
         }
         return;
     }
@@ -113,8 +142,6 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(quad), 4, indices, 6);
     if (recording) {
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_GetRenderDrawBlendMode(renderer, &blend);
         auto& op = recording->ops.emplace_back();
         op.kind = DrawRecording::Kind::Geometry;
         op.texture = texture;
@@ -124,12 +151,29 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
     }
 }
 
+bool RenderContext::FitsStretching(const SDL_FRect& d) { return d.w >= 1 && d.h >= 1 && d.w < 65536 && d.h < 65536; }
+
+void RenderContext::PrepareTexture(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, float degrees,
+                                   bool flipX, bool flipY) const {
+    if (!PictureOf(texture) || std::fabs(degrees) >= 1e-3f || flipX || flipY) return;
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    if (!FitsStretching(d)) return;
+    SDL_Rect srcRect{};
+    if (src) {
+        srcRect = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
+                   static_cast<int>(std::lround(src->w)), static_cast<int>(std::lround(src->h))};
+        if (srcRect.w <= 0 || srcRect.h <= 0) return;
+    }
+    textures.Scaled(texture, src ? &srcRect : nullptr, static_cast<int>(d.w), static_cast<int>(d.h), true);
+}
+
 void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
                                   const std::vector<int>& indices) const {
     if (vertices.empty()) return;
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        if (PictureOf(texture)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // vertices may fade it
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),

@@ -9,6 +9,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace Engine {
 
@@ -61,6 +62,10 @@ public:
     /// `clockwiseDegrees` about `pivot` (pixels from dst's top left), tinted and alpha-blended.
     void DrawTexture(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, float clockwiseDegrees,
                      Vec2 pivot, bool flipX, bool flipY, Rgba8 tint) const;
+    /// Readies what the same DrawTexture call will use (a picture kept stretched to that size on
+    /// the software renderer), without drawing: for a renderer's first frame.
+    void PrepareTexture(SDL_Texture* texture, const PixelRect* src, const PixelRect& dst, float clockwiseDegrees,
+                        bool flipX, bool flipY) const;
     /// Triangles in output pixels; untextured when `texture` is null. `indices` may be empty
     /// (then every three vertices make a triangle).
     void DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
@@ -75,6 +80,7 @@ public:
     DrawRecording* Recording() const { return recording; }
 
 private:
+    static bool FitsStretching(const SDL_FRect& d);
     SDL_Renderer* renderer;
     int width, height;
     TextureCache& textures;

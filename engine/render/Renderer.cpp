@@ -285,6 +285,7 @@ void Renderer::DrawFrame() {
     SDL_RenderCopy(renderer, target, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     texts->EndFrame();
+    textures->EndFrame();
     ++framesDrawn;
     frameStale = false;
     // After the second frame: the first one, which start-up is timed to, stays as quick as it was.

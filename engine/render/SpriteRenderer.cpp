@@ -34,9 +34,11 @@ Bounds SpriteRenderer::bounds() const {
     return Bounds::Enclosing(corners);
 }
 
-void SpriteRenderer::Prepare(RenderContext& ctx) { ctx.Textures().Get(sprite); }
+void SpriteRenderer::Prepare(RenderContext& ctx) { Emit(ctx, true); }
 
-void SpriteRenderer::Draw(RenderContext& ctx) {
+void SpriteRenderer::Draw(RenderContext& ctx) { Emit(ctx, false); }
+
+void SpriteRenderer::Emit(RenderContext& ctx, bool prepare) {
     const Texture* tex = ctx.Textures().Get(sprite);
     if (!tex) return;
     const Transform& t = transform();
@@ -60,6 +62,7 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     if (drawMode == SpriteDrawMode::Simple) {
         Vec2 pivotPx{pv.x * wPx, (1 - pv.y) * hPx};
         PixelRect dst{at.x - pivotPx.x, at.y - pivotPx.y, wPx, hPx};
+        if (prepare) return ctx.PrepareTexture(tex->sdl, nullptr, dst, angle, fx, fy);
         ctx.DrawTexture(tex->sdl, nullptr, dst, angle, pivotPx, fx, fy, tint);
         if (white) ctx.DrawTexture(white->sdl, nullptr, dst, angle, pivotPx, fx, fy, glowTint);
         return;
@@ -80,6 +83,10 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
             Vec2 centre{corner.x + x0 + tw * 0.5f, corner.y - y0 - th * 0.5f};
             Vec2 turned{centre.x * c - centre.y * s, centre.x * s + centre.y * c};
             PixelRect dst{at.x + turned.x - tw * 0.5f, at.y + turned.y - th * 0.5f, tw, th};
+            if (prepare) {
+                ctx.PrepareTexture(tex->sdl, &src, dst, angle, fx, fy);
+                continue;
+            }
             ctx.DrawTexture(tex->sdl, &src, dst, angle, {tw * 0.5f, th * 0.5f}, fx, fy, tint);
             if (white) ctx.DrawTexture(white->sdl, &src, dst, angle, {tw * 0.5f, th * 0.5f}, fx, fy, glowTint);
         }

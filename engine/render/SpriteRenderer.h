@@ -32,6 +32,10 @@ public:
     void Draw(RenderContext& ctx) override;
     void Prepare(RenderContext& ctx) override;
     void Fields(FieldVisitor& f) override;
+
+private:
+    /// Draws, or with `prepare` only readies the pictures the same draw would copy.
+    void Emit(RenderContext& ctx, bool prepare);
 };
 
 }  // namespace Engine

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "engine/assets/Assets.h"
 #include "engine/platform/Console.h"
@@ -12,6 +14,14 @@ namespace Engine {
 
 namespace {
 uint64_t nextEpoch = 1;
+bool scaledCopies = true;
+// A copy not drawn for this many frames is let go (a level left, a picture hidden).
+constexpr uint64_t ScaledKeepFrames = 60;
+// Sizes seen at most: a picture drawn at a new size every frame (a growing tween, particles)
+// adds candidates that are dropped again after ScaledKeepFrames.
+constexpr size_t MaxScaledEntries = 64;
+// About two and a half full phone screens of kept pixels (10 MB).
+constexpr int64_t MaxScaledPixels = int64_t{2600} * 1000;
 std::map<uint64_t, TextureCache*>& liveCaches() {
     static std::map<uint64_t, TextureCache*> live;
     return live;
@@ -37,7 +47,15 @@ bool AllOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* r) : renderer(r), epoch(nextEpoch++) { liveCaches()[epoch] = this; }
+const Texture* PictureOf(SDL_Texture* texture) {
+    return texture ? static_cast<const Texture*>(SDL_GetTextureUserData(texture)) : nullptr;
+}
+
+TextureCache::TextureCache(SDL_Renderer* r) : renderer(r), epoch(nextEpoch++) {
+    liveCaches()[epoch] = this;
+    SDL_RendererInfo info;
+    software = r && SDL_GetRendererInfo(r, &info) == 0 && std::string(info.name) == "software";
+}
 TextureCache::~TextureCache() {
     Clear();
     liveCaches().erase(epoch);
@@ -49,6 +67,7 @@ TextureCache* TextureCache::WithEpoch(uint64_t e) {
 }
 
 void TextureCache::Clear() {
+    ReleaseScaled();
     for (auto& [path, e] : textures) {
         if (!e) continue;
         if (e->texture.sdl) SDL_DestroyTexture(e->texture.sdl);
@@ -108,6 +127,7 @@ TextureCache::Entry* TextureCache::Load(const std::string& path) {
     e->texture.sdl = t;
     e->texture.opaque = opaque;
     SDL_QueryTexture(t, nullptr, nullptr, &e->texture.width, &e->texture.height);
+    SDL_SetTextureUserData(t, &e->texture);
     slot = std::move(e);
     return slot.get();
 }
@@ -158,10 +178,101 @@ const Texture* TextureCache::Silhouette(const std::string& path) {
                 SDL_SetTextureScaleMode(e->silhouette.sdl, SDL_ScaleModeLinear);
                 e->silhouette.width = e->texture.width;
                 e->silhouette.height = e->texture.height;
+                SDL_SetTextureUserData(e->silhouette.sdl, &e->silhouette);
             }
         }
     }
     return e->silhouette.sdl ? &e->silhouette : nullptr;
+}
+
+void TextureCache::SetScaledCopies(bool on) { scaledCopies = on; }
+
+size_t TextureCache::ScaledCount() const {
+    size_t n = 0;
+    for (const ScaledCopy& c : scaled) n += c.copy != nullptr;
+    return n;
+}
+
+SDL_Texture* TextureCache::Scaled(SDL_Texture* picture, const SDL_Rect* src, int w, int h, bool now) {
+    if (!software || !scaledCopies || w <= 0 || h <= 0 || !PictureOf(picture)) return nullptr;
+    SDL_Rect part{};
+    if (src) {
+        part = *src;
+    } else if (SDL_QueryTexture(picture, nullptr, nullptr, &part.w, &part.h) != 0) {
+        return nullptr;
+    }
+    if (part.w == w && part.h == h) return nullptr;  // drawn 1:1 already
+    for (ScaledCopy& c : scaled) {
+        if (c.picture != picture || c.w != w || c.h != h || c.srcX != part.x || c.srcY != part.y ||
+            c.srcW != part.w || c.srcH != part.h)
+            continue;
+        c.lastFrame = frame;
+        if (!c.copy && (now || c.firstFrame < frame) && scaledPixels + int64_t{w} * h <= MaxScaledPixels) {
+            c.copy = MakeScaled(c);
+            if (c.copy) scaledPixels += int64_t{w} * h;
+        }
+        return c.copy;
+    }
+    if (scaled.size() >= MaxScaledEntries) return nullptr;
+    ScaledCopy& c = scaled.emplace_back(ScaledCopy{picture, part.x, part.y, part.w, part.h, w, h, frame, frame, nullptr});
+    if (now && scaledPixels + int64_t{w} * h <= MaxScaledPixels) {
+        c.copy = MakeScaled(c);
+        if (c.copy) scaledPixels += int64_t{w} * h;
+    }
+    return c.copy;
+}
+
+// Stretched the way the software renderer stretches a picture it draws scaled (into a surface of
+// the picture's format, without blending or tint), so copying this with the tint and blending
+// gives the very pixels drawing the picture scaled gives.
+SDL_Texture* TextureCache::MakeScaled(const ScaledCopy& c) {
+    Uint32 format = 0;
+    if (SDL_QueryTexture(c.picture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+    if (!copy) return nullptr;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(c.picture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(c.picture, &a);
+    SDL_GetTextureBlendMode(c.picture, &blend);
+    // Switching targets drops the clip rectangle, which a drawing canvas may have set.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    SDL_SetTextureColorMod(c.picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.picture, 255);
+    SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, copy);
+    SDL_Rect part{c.srcX, c.srcY, c.srcW, c.srcH}, dst{0, 0, c.w, c.h};
+    SDL_RenderCopy(renderer, c.picture, &part, &dst);
+    SDL_SetRenderTarget(renderer, previous);
+    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    SDL_SetTextureColorMod(c.picture, r, g, b);
+    SDL_SetTextureAlphaMod(c.picture, a);
+    SDL_SetTextureBlendMode(c.picture, blend);
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+    return copy;
+}
+
+void TextureCache::EndFrame() {
+    ++frame;
+    std::erase_if(scaled, [this](const ScaledCopy& c) {
+        if (c.lastFrame + ScaledKeepFrames >= frame) return false;
+        if (c.copy) {
+            SDL_DestroyTexture(c.copy);
+            scaledPixels -= int64_t{c.w} * c.h;
+        }
+        return true;
+    });
+}
+
+void TextureCache::ReleaseScaled() {
+    for (ScaledCopy& c : scaled)
+        if (c.copy) SDL_DestroyTexture(c.copy);
+    scaled.clear();
+    scaledPixels = 0;
 }
 
 }  // namespace Engine

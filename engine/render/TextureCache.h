@@ -9,6 +9,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -20,6 +21,10 @@ struct Texture {
     /// Every pixel of the picture is fully opaque (known for pictures loaded from files).
     bool opaque = false;
 };
+
+/// What the texture cache knows of an SDL texture it made from a file (its picture or
+/// silhouette), or null for any other texture (text, video, drawing targets).
+const Texture* PictureOf(SDL_Texture* texture);
 
 class TextureCache {
 public:
@@ -49,6 +54,19 @@ public:
     static TextureCache* WithEpoch(uint64_t epoch);
     size_t TargetCount() const { return targets.size(); }
 
+    /// The software renderer stretches a scaled picture through a temporary surface on every
+    /// draw. A picture of this cache drawn at the same whole-pixel size (of its `src` part, all
+    /// of it when null) in two frames running is kept stretched to that size: this returns it,
+    /// to be copied 1:1 in place of the picture, or null when none is kept (another renderer, not
+    /// a file's picture, drawn 1:1, first seen this frame, or over the budget). `now` keeps it at
+    /// once: a renderer readying its first frame.
+    SDL_Texture* Scaled(SDL_Texture* picture, const SDL_Rect* src, int w, int h, bool now = false);
+    /// Ends a drawn frame: stretched copies not drawn for a while are let go.
+    void EndFrame();
+    size_t ScaledCount() const;
+    /// Off: every picture is stretched as it is drawn (to compare the pixels).
+    static void SetScaledCopies(bool on);
+
 private:
     struct Entry {
         Texture texture;
@@ -60,6 +78,20 @@ private:
     std::map<std::string, std::unique_ptr<Entry>> textures;  // null entry: failed, already logged
     std::vector<SDL_Texture*> targets;
     uint64_t epoch = 0;
+
+    struct ScaledCopy {
+        SDL_Texture* picture = nullptr;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        int w = 0, h = 0;
+        uint64_t firstFrame = 0, lastFrame = 0;
+        SDL_Texture* copy = nullptr;  // null until asked for in a second frame
+    };
+    SDL_Texture* MakeScaled(const ScaledCopy& c);
+    void ReleaseScaled();
+    bool software = false;
+    uint64_t frame = 1;
+    int64_t scaledPixels = 0;
+    std::vector<ScaledCopy> scaled;
 };
 
 }  // namespace Engine

@@ -1,0 +1,187 @@
+// The software renderer keeps a picture drawn at the same size frame after frame stretched to
+// that size and copies it 1:1; the copy must give exactly the pixels stretching it gave, wherever
+// it sits (partly off the frame too), tinted, faded or tiled. Opaque pictures are copied without
+// blending.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/DrawRecording.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "support/RenderFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+class ScaledPictureTest : public TestSupport::RenderFixture {
+protected:
+    void TearDown() override {
+        TextureCache::SetScaledCopies(true);
+        RenderFixture::TearDown();
+    }
+    // Every pixel different, with see-through steps unless `opaque`: a stretch that went wrong
+    // anywhere shows.
+    std::string WritePattern(const std::string& name, bool opaque, int w = 37, int h = 23) {
+        std::filesystem::create_directories(dir.Path() + "/art");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Uint8 a = opaque ? 255 : static_cast<Uint8>((x * 13 + y * 29) % 256);
+                Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 11),
+                                       static_cast<Uint8>((x * y) % 256), a);
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = p;
+            }
+        std::string rel = "art/" + name + ".png";
+        EXPECT_EQ(IMG_SavePNG(s, (dir.Path() + "/" + rel).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+        Assets::AddRoot(dir.Path());
+        return rel;
+    }
+    SpriteRenderer* AddSprite(const std::string& sprite, Vec2 at, Vec2 size) {
+        GameObject* go = Scenes().GetActiveScene()->CreateObject("Sprite");
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = sprite;
+        r->size = size;
+        return r;
+    }
+    std::vector<uint32_t> Frame() {
+        std::string file = dir.Path() + "/frame" + std::to_string(shots++) + ".png";
+        EXPECT_TRUE(renderer->SaveScreenshot(file));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        std::vector<uint32_t> pixels;
+        if (!s) return pixels;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            pixels.insert(pixels.end(), row, row + s->w);
+        }
+        SDL_FreeSurface(s);
+        return pixels;
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        if (a.size() != b.size() || a.empty()) return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    }
+    int shots = 0;
+};
+
+struct ScaledCase {
+    const char* name;
+    Vec2 at, size;  // world units; 96 px a unit, the view 5.6 x 10 units
+    Color tint;
+    bool tiled, opaque;
+};
+
+class ScaledPictureCases : public ScaledPictureTest, public ::testing::WithParamInterface<ScaledCase> {};
+
+TEST_P(ScaledPictureCases, TheKeptStretchGivesThePixelsOfStretchingEachFrame) {
+    const ScaledCase& c = GetParam();
+    NewScene();
+    AddCamera(5, {}, Color{0.3f, 0.5f, 0.2f, 1});
+    AddSprite(WriteSplitPicture("under", {200, 40, 40, 255}, {40, 40, 200, 255}), {0, 0}, {6, 11});
+    SpriteRenderer* s = AddSprite(WritePattern("pattern", c.opaque), c.at, c.size);
+    s->sortingOrder = 1;
+    s->color = c.tint;
+    if (c.tiled) {
+        s->drawMode = SpriteDrawMode::Tiled;
+        s->pixelsPerUnit = 10;  // tiles of 3.7 x 2.3 units, the last ones cut short
+    }
+
+    TextureCache::SetScaledCopies(false);
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(renderer->Textures().ScaledCount(), 0u);
+    auto stretched = Frame();
+
+    TextureCache::SetScaledCopies(true);
+    DrawFrame();
+    DrawFrame();
+    EXPECT_GE(renderer->Textures().ScaledCount(), 1u);
+    auto copied = Frame();
+    EXPECT_EQ(Differing(stretched, copied), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaledPictureCases,
+    ::testing::Values(ScaledCase{"Enlarged", {0.3f, -0.7f}, {2.9f, 1.7f}, Color::White(), false, false},
+                      ScaledCase{"ShrunkAndTinted", {-1, 2}, {0.23f, 0.19f}, Color{0.9f, 0.6f, 0.8f, 1}, false, false},
+                      ScaledCase{"Faded", {1, 1}, {3.1f, 2.2f}, Color{1, 1, 1, 0.45f}, false, false},
+                      // Larger than the view on every side, like a sky behind the camera.
+                      ScaledCase{"OverTheEdges", {0.1f, 0.2f}, {5.83f, 10.31f}, Color::White(), false, true},
+                      ScaledCase{"PartlyOffTheFrame", {2.7f, -4.6f}, {2.5f, 1.5f}, Color{1, 0.9f, 0.7f, 1}, false,
+                                 false},
+                      ScaledCase{"TiledWithCutTiles", {-0.2f, 0.4f}, {9.3f, 5.1f}, Color{0.8f, 0.9f, 1, 1}, true,
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScaledPictureTest, OnlySizesThatStayAreKeptAndUnusedOnesAreLetGo) {
+    NewScene();
+    AddCamera();
+    SpriteRenderer* s = AddSprite(WritePattern("pattern", false), {0, 0}, {1, 1});
+    TextureCache& textures = renderer->Textures();
+    DrawFrame();  // prepared before its first frame: kept at once
+    EXPECT_EQ(textures.ScaledCount(), 1u);
+    // Growing every frame (a tween): no new size is kept.
+    for (int i = 1; i <= 5; ++i) {
+        s->size = {1 + 0.1f * static_cast<float>(i), 1};
+        DrawFrame();
+    }
+    EXPECT_EQ(textures.ScaledCount(), 1u);
+    // Resting at a size: kept from its second frame.
+    DrawFrame();
+    EXPECT_EQ(textures.ScaledCount(), 2u);
+    DrawRecording recording;
+    renderer->SetRecording(&recording);
+    DrawFrame();
+    renderer->SetRecording(nullptr);
+    ASSERT_EQ(recording.ops.size(), 2u);  // the clear and the copy
+    int w = 0, h = 0;
+    SDL_QueryTexture(recording.ops[1].texture, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 144);  // 1.5 units at 96 px, copied 1:1 without a source rectangle
+    EXPECT_EQ(h, 96);
+    EXPECT_FALSE(recording.ops[1].hasSrc);
+    // Hidden: its copies go after a while.
+    s->SetEnabled(false);
+    for (int i = 0; i < 70; ++i) DrawFrame();
+    EXPECT_EQ(textures.ScaledCount(), 0u);
+}
+
+TEST_F(ScaledPictureTest, OpaquePicturesAreCopiedWithoutBlendingUnlessFaded) {
+    NewScene();
+    AddCamera(5, {}, Color{0, 1, 0, 1});
+    SpriteRenderer* s = AddSprite(WriteSplitPicture("solid", {200, 10, 10, 255}, {10, 10, 200, 255}), {0, 0}, {2, 2});
+    AddSprite(WriteSplitPicture("glass", {200, 10, 10, 128}, {10, 10, 200, 128}), {0, 2}, {1, 1});
+    DrawRecording recording;
+    auto blends = [&] {
+        renderer->SetRecording(&recording);
+        DrawFrame();
+        renderer->SetRecording(nullptr);
+        std::vector<SDL_BlendMode> modes;
+        for (const auto& op : recording.ops)
+            if (op.kind == DrawRecording::Kind::Copy) modes.push_back(op.blend);
+        return modes;
+    };
+    EXPECT_EQ(blends(), (std::vector<SDL_BlendMode>{SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}));
+    EXPECT_EQ(Pixel(220, 480), (Rgba8{200, 10, 10, 255}));
+    EXPECT_EQ(Pixel(320, 480), (Rgba8{10, 10, 200, 255}));
+    s->color = {1, 1, 1, 0.5f};
+    EXPECT_EQ(blends(), (std::vector<SDL_BlendMode>{SDL_BLENDMODE_BLEND, SDL_BLENDMODE_BLEND}));
+    Rgba8 faded = Pixel(220, 480);
+    EXPECT_NEAR(faded.r, 100, 2);
+    EXPECT_NEAR(faded.g, 132, 2);
+}
+
+}  // namespace
