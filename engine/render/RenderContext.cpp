@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -167,18 +168,20 @@ void RenderContext::PrepareTexture(SDL_Texture* texture, const PixelRect* src, c
     textures.Scaled(texture, src ? &srcRect : nullptr, static_cast<int>(d.w), static_cast<int>(d.h), true);
 }
 
+namespace {
+bool onePassFills = true;
+}
+
+void RenderContext::SetOnePassFills(bool on) { onePassFills = on; }
+
 void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
-                                  const std::vector<int>& indices) const {
+                                  const std::vector<int>& indices, bool disjoint) const {
     if (vertices.empty()) return;
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         if (PictureOf(texture)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // vertices may fade it
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                       static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
     if (recording) {
         auto& op = recording->ops.emplace_back();
         op.kind = DrawRecording::Kind::Geometry;
@@ -186,6 +189,67 @@ void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex
         op.vertices = vertices;
         op.indices = indices;
     }
+    if (!texture && disjoint && BlendInOnePass(vertices, indices)) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+// SDL's software renderer blends each see-through triangle through a temporary surface the size
+// of the triangle's box, so a wavy water fill of 180 triangles costs milliseconds. Its triangles
+// do not overlap: written unblended into one scratch picture (each pixel once, as the triangle
+// rule has it) and blended from there once, they give the same pixels.
+bool RenderContext::BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const {
+    if (!onePassFills || !textures.Software()) return false;
+    bool seeThrough = false;
+    float x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
+    for (const Vertex& v : vertices) {
+        seeThrough |= v.color.a < 255;
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    if (!seeThrough) return false;  // opaque triangles are written directly already
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    int outW = width, outH = height;
+    if (previous) SDL_QueryTexture(previous, nullptr, nullptr, &outW, &outH);
+    int left = std::max(0, static_cast<int>(std::floor(x0))), top = std::max(0, static_cast<int>(std::floor(y0)));
+    int right = std::min(outW, static_cast<int>(std::ceil(x1)) + 1);
+    int bottom = std::min(outH, static_cast<int>(std::ceil(y1)) + 1);
+    if (right <= left || bottom <= top) return true;  // nothing of it on the target
+    int w = right - left, h = bottom - top;
+    SDL_Texture* scratch = textures.Scratch(w, h);
+    if (!scratch) return false;
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    SDL_SetRenderTarget(renderer, scratch);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_Rect box{0, 0, w, h};
+    SDL_RenderFillRect(renderer, &box);
+    static std::vector<Vertex> shifted;  // kept between frames: drawing allocates nothing
+    shifted.resize(vertices.size());
+    const float dx = static_cast<float>(left), dy = static_cast<float>(top);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        shifted[i] = vertices[i];
+        shifted[i].x -= dx;
+        shifted[i].y -= dy;
+    }
+    SDL_RenderGeometry(renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(shifted.data()),
+                       static_cast<int>(shifted.size()), indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+    SDL_SetRenderTarget(renderer, previous);
+    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(scratch, 255, 255, 255);
+    SDL_SetTextureAlphaMod(scratch, 255);
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{left, top, w, h};
+    SDL_RenderCopy(renderer, scratch, &box, &dst);
+    return true;
 }
 
 void RenderContext::SetClip(const int* rect) const {

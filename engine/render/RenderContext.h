@@ -68,8 +68,12 @@ public:
                         bool flipX, bool flipY) const;
     /// Triangles in output pixels; untextured when `texture` is null. `indices` may be empty
     /// (then every three vertices make a triangle).
-    void DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices,
-                       const std::vector<int>& indices) const;
+    /// `disjoint`: no two triangles overlap (a triangulated fill), so the software renderer may
+    /// blend them all in one pass instead of one pass per triangle.
+    void DrawTriangles(SDL_Texture* texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices,
+                       bool disjoint = false) const;
+    /// Off: see-through fills are blended triangle by triangle (to compare the pixels).
+    static void SetOnePassFills(bool on);
     void FillRect(const PixelRect& rect, Rgba8 color) const;
     /// Turned pictures go through SDL_RenderGeometry instead of SDL_RenderCopyEx.
     void SetQuadRotation(bool on) { quadRotation = on; }
@@ -81,6 +85,7 @@ public:
 
 private:
     static bool FitsStretching(const SDL_FRect& d);
+    bool BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
     SDL_Renderer* renderer;
     int width, height;
     TextureCache& textures;

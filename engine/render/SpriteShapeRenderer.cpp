@@ -142,7 +142,7 @@ void SpriteShapeRenderer::BuildVertices(RenderContext& ctx, Vec2 shift) {
 
 void SpriteShapeRenderer::DrawVertices(RenderContext& ctx) const {
     static const std::vector<int> none;
-    if (!fillVerts.empty()) ctx.DrawTriangles(fillSdl, fillVerts, fillSdl ? none : triangles);
+    if (!fillVerts.empty()) ctx.DrawTriangles(fillSdl, fillVerts, fillSdl ? none : triangles, true);
     if (!edgeVerts.empty()) ctx.DrawTriangles(nullptr, edgeVerts, edgeIndices);
 }
 

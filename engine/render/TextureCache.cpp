@@ -268,7 +268,25 @@ void TextureCache::EndFrame() {
     });
 }
 
+SDL_Texture* TextureCache::Scratch(int w, int h) {
+    if (scratch && scratchW >= w && scratchH >= h) return scratch;
+    if (scratch) SDL_DestroyTexture(scratch);
+    scratchW = std::max(w, scratchW);
+    scratchH = std::max(h, scratchH);
+    scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scratchW, scratchH);
+    if (!scratch) {
+        scratchW = scratchH = 0;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(scratch, SDL_ScaleModeNearest);
+    return scratch;
+}
+
 void TextureCache::ReleaseScaled() {
+    if (scratch) SDL_DestroyTexture(scratch);
+    scratch = nullptr;
+    scratchW = scratchH = 0;
     for (ScaledCopy& c : scaled)
         if (c.copy) SDL_DestroyTexture(c.copy);
     scaled.clear();

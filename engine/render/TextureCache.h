@@ -61,9 +61,13 @@ public:
     /// a file's picture, drawn 1:1, first seen this frame, or over the budget). `now` keeps it at
     /// once: a renderer readying its first frame.
     SDL_Texture* Scaled(SDL_Texture* picture, const SDL_Rect* src, int w, int h, bool now = false);
+    /// A drawing target of at least w x h kept for passes within one draw call (grown as needed);
+    /// null on failure.
+    SDL_Texture* Scratch(int w, int h);
     /// Ends a drawn frame: stretched copies not drawn for a while are let go.
     void EndFrame();
     size_t ScaledCount() const;
+    bool Software() const { return software; }
     /// Off: every picture is stretched as it is drawn (to compare the pixels).
     static void SetScaledCopies(bool on);
 
@@ -89,6 +93,8 @@ private:
     SDL_Texture* MakeScaled(const ScaledCopy& c);
     void ReleaseScaled();
     bool software = false;
+    SDL_Texture* scratch = nullptr;
+    int scratchW = 0, scratchH = 0;
     uint64_t frame = 1;
     int64_t scaledPixels = 0;
     std::vector<ScaledCopy> scaled;

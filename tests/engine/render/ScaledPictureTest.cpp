@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/DrawRecording.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteShapeRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "support/RenderFixture.h"
 
@@ -26,6 +29,7 @@ class ScaledPictureTest : public TestSupport::RenderFixture {
 protected:
     void TearDown() override {
         TextureCache::SetScaledCopies(true);
+        RenderContext::SetOnePassFills(true);
         RenderFixture::TearDown();
     }
     // Every pixel different, with see-through steps unless `opaque`: a stretch that went wrong
@@ -182,6 +186,39 @@ TEST_F(ScaledPictureTest, OpaquePicturesAreCopiedWithoutBlendingUnlessFaded) {
     Rgba8 faded = Pixel(220, 480);
     EXPECT_NEAR(faded.r, 100, 2);
     EXPECT_NEAR(faded.g, 132, 2);
+}
+
+// A see-through fill (water) is blended in one pass instead of triangle by triangle: the same
+// pixels, over a picture, partly off the frame and inside a kept shape piece alike.
+TEST_F(ScaledPictureTest, SeeThroughFillsBlendedInOnePassGiveThePixelsOfBlendingEachTriangle) {
+    NewScene();
+    AddCamera(5, {}, Color{0.3f, 0.5f, 0.2f, 1});
+    AddSprite(WritePattern("pattern", true), {0, 0}, {6, 11});
+    DrawFrame();
+    auto dry = Frame();
+    auto addWater = [](std::vector<Vec2> points, Color fill) {
+        GameObject* go = Scenes().GetActiveScene()->CreateObject("Water");
+        auto* r = go->AddComponent<SpriteShapeRenderer>();
+        for (Vec2 p : points) r->spline.InsertPointAt(r->spline.GetPointCount(), p);
+        r->fillColor = fill;
+        r->edgeWidth = 0;
+        r->sortingOrder = 1;
+        return r;
+    };
+    // A wavy top of many points, running off the right and bottom of the view.
+    std::vector<Vec2> wave{{3.5f, -6}, {-1.9f, -6}};
+    for (int i = 0; i <= 60; ++i)
+        wave.push_back({-1.9f + 0.09f * static_cast<float>(i), -3.1f + 0.15f * std::sin(0.7f * static_cast<float>(i))});
+    addWater(wave, {0.2f, 0.4f, 0.9f, 0.6f});
+    addWater({{-2.2f, 1}, {0.4f, 2.9f}, {1.3f, 0.2f}, {0.1f, 1.1f}}, {1, 0.8f, 0.1f, 0.35f});  // concave
+    RenderContext::SetOnePassFills(false);
+    DrawFrame();
+    auto each = Frame();
+    RenderContext::SetOnePassFills(true);
+    DrawFrame();
+    auto once = Frame();
+    EXPECT_EQ(Differing(each, once), 0);
+    EXPECT_GT(Differing(dry, once), 40000);  // the water is there
 }
 
 }  // namespace
