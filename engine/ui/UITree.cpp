@@ -6,27 +6,30 @@
 
 #include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 
 namespace Engine {
 namespace {
 
-/// What the walk looks up on each object, kept until a component comes, goes or is switched or an
-/// object is freed: the UI is walked on every raycast and every drawn frame, and the lookups
-/// (a dynamic_cast per component, four times an object) were most of a walk. The flags of the
-/// kept components are read on every walk.
+/// What the walk looks up on each object, kept until the object's components change (any added
+/// one grows the list; a removed one is freed first) or an object is freed: the UI is walked on
+/// every raycast and every drawn frame, and the lookups (a dynamic_cast per component, several
+/// times an object) were most of a walk. The flags of the kept components are read every time.
 struct Parts {
     const GameObject* object = nullptr;
     uint64_t stamp = 0;
+    size_t componentCount = 0;
     bool overflow = false;  // more groups or layouts than kept here: looked up every time
+    bool graphicsOverflow = false;
     RectTransform* rectTransform = nullptr;
     RectMask2D* mask = nullptr;
-    uint8_t layoutCount = 0, groupCount = 0;
+    uint8_t layoutCount = 0, groupCount = 0, graphicCount = 0;
     LayoutGroup* layouts[2] = {};
     CanvasGroup* groups[2] = {};
+    Graphic* graphics[4] = {};
 };
 
 /// An open-addressed table keyed by object; emptied by moving the stamp, so it allocates only
@@ -35,7 +38,6 @@ struct PartsTable {
     std::vector<Parts> slots;
     size_t used = 0;
     uint64_t stamp = 1;
-    unsigned long long lifecycle = 0;
     uint64_t freed = 0;
 
     static size_t Hash(const GameObject* go) {
@@ -67,6 +69,8 @@ PartsTable keptParts;
 Parts LookUp(GameObject& go) {
     Parts p;
     p.object = &go;
+    p.componentCount = go.Components().size();
+    // GetComponent's answers: the first of each kind that is not being destroyed.
     p.rectTransform = go.GetComponent<RectTransform>();
     p.mask = go.GetComponent<RectMask2D>();
     for (auto& c : go.Components()) {
@@ -80,17 +84,24 @@ Parts LookUp(GameObject& go) {
                 p.overflow = true;
             else
                 p.groups[p.groupCount++] = g;
+        } else if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
+            if (p.graphicCount == 4)
+                p.graphicsOverflow = true;
+            else
+                p.graphics[p.graphicCount++] = gr;
         }
     }
     return p;
 }
 
+bool StillHolds(const Parts& p, const GameObject& go) {
+    return p.componentCount == go.Components().size() && !(p.rectTransform && p.rectTransform->IsDestroying()) &&
+           !(p.mask && p.mask->IsDestroying());
+}
+
 Parts PartsOf(GameObject& go) {
-    // Components added while a scene is being built move no counter until it is done.
-    if (Lifecycle::Suspended()) return LookUp(go);
     PartsTable& t = keptParts;
-    if (t.lifecycle != Lifecycle::Version() || t.freed != ObjectsFreed()) {
-        t.lifecycle = Lifecycle::Version();
+    if (t.freed != ObjectsFreed()) {  // a freed object's address may come back as another's
         t.freed = ObjectsFreed();
         ++t.stamp;
         t.used = 0;
@@ -101,8 +112,16 @@ Parts PartsOf(GameObject& go) {
         *p = LookUp(go);
         p->stamp = t.stamp;
         ++t.used;
+    } else if (!StillHolds(*p, go)) {
+        *p = LookUp(go);
+        p->stamp = t.stamp;
     }
     return *p;
+}
+
+void KeepGraphics(UINode& node, const Parts& parts) {
+    node.graphics = parts.graphicsOverflow ? nullptr : parts.graphics;
+    node.graphicCount = parts.graphicsOverflow ? -1 : parts.graphicCount;
 }
 
 void ApplyLayouts(GameObject& go, const Parts& parts) {
@@ -161,6 +180,7 @@ void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit, b
         child.clip = node.clip;
         child.depth = node.depth + 1;
         ApplyMask(child, parts);
+        KeepGraphics(child, parts);
         Walk(child, visit, kept);
     }
 }
@@ -180,6 +200,7 @@ void WalkCanvas(Canvas& canvas, const std::function<bool(const UINode&)>& visit)
     node.placement = canvas.RootPlacement();
     node.group = ApplyGroups(root, parts, {});
     ApplyMask(node, parts);
+    KeepGraphics(node, parts);
     bool kept = walksRunning == 0;
     ++walksRunning;
     struct Leave {
