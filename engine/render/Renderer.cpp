@@ -167,6 +167,7 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     // What was asked, not what SDL reports: Mesa under X can wait for the display while SDL
     // reads back a swap interval of 0.
     this->vsync = vsync && backendName != "software";
+    toScreen = backendName != "software" && Window::DrawsToScreen();
     textures = std::make_unique<TextureCache>(renderer);
     texts = std::make_unique<TextCache>(renderer);
     return EnsureTarget();
@@ -253,9 +254,9 @@ void Renderer::ApplyVSync() {
     Trace::Write("vsync", {{"on", want}});
 }
 
-void Renderer::DrawFrame() {
+void Renderer::DrawFrame(bool viaTarget) {
     if (!EnsureTarget()) return;
-    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderTarget(renderer, viaTarget ? target : nullptr);
     const Camera* cam = Camera::main();
     Rgba8 bg = cam ? ToRgba8(cam->backgroundColor) : Rgba8{0, 0, 0, 255};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -281,8 +282,10 @@ void Renderer::DrawFrame() {
     for (auto& pass : passes)
         if (pass->alive) pass->draw(ctx);
 
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    if (viaTarget) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer);
     texts->EndFrame();
     ++framesDrawn;
@@ -306,8 +309,16 @@ Connection Renderer::AddOverlay(std::function<void(RenderContext&)> draw, int or
     });
 }
 
+// Where frames go straight to the screen, the frame is drawn again into the target to be read.
+void Renderer::DrawIntoTarget() {
+    if (toScreen)
+        DrawFrame(true);
+    else if (frameStale)
+        DrawFrame();
+}
+
 bool Renderer::SaveScreenshot(const std::string& file) {
-    if (frameStale) DrawFrame();
+    DrawIntoTarget();
     if (!target) return false;
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!frame) return false;
@@ -343,7 +354,7 @@ std::optional<std::string> Renderer::SaveNumberedScreenshot() {
 }
 
 Rgba8 Renderer::ReadPixel(int x, int y) {
-    if (frameStale) DrawFrame();
+    DrawIntoTarget();
     if (!target || x < 0 || y < 0 || x >= outW || y >= outH) return {0, 0, 0, 0};
     Uint32 pixel = 0;
     SDL_Rect r{x, y, 1, 1};
