@@ -143,7 +143,7 @@ function breakdown(events) {
     if (e.ph !== 'X' || !e.dur) continue;
     const proc = threads[e.pid], thread = threads[e.pid + ':' + e.tid];
     if (proc === 'Renderer' && thread === 'CrRendererMain') {
-      if (e.name === 'PageAnimator::serviceScriptedAnimations') add('animation frame callbacks (the game frame)', e.dur / 1000);
+      if (e.name === 'FireAnimationFrame') add('animation frame callbacks (the game frame and the bench\'s counter)', e.dur / 1000);
       if (e.name === 'ProxyMain::BeginMainFrame') frames++;
       if (e.name === 'GLES2::ReadPixels') add('compositor waits for and reads back the WebGL picture', e.dur / 1000);
     }
@@ -169,7 +169,8 @@ async function main() {
       const r = Module.canvas.getBoundingClientRect();
       return { w: Module.canvas.width, h: Module.canvas.height, cssW: r.width, cssH: r.height };
     });
-    const ratio = canvas.w / canvas.cssW;
+    // As the page works it out (SDL floors the scaled size): the same drawable on the bare page.
+    const ratio = (Math.max(canvas.w, canvas.h) + 0.5) / Math.max(canvas.cssW, canvas.cssH);
     const before = (await trace(page)).length;
     const fps = await rate(page);
     const work = (await trace(page)).slice(before).filter((r) => r.type === 'frame').map((r) => r.ms);
@@ -178,7 +179,7 @@ async function main() {
     console.log('  ' + fps.toFixed(1) + ' fps; the game\'s working time per frame: median ' + median(work).toFixed(1) +
                 ' ms over ' + work.length + ' frames');
     const file = path.join(require('os').tmpdir(), 'cragline-web-trace-' + process.pid + '.json');
-    await page.tracing.start({ path: file, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'gpu', 'viz', 'toplevel'] });
+    await page.tracing.start({ path: file, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'viz', 'toplevel'] });
     const traced = await rate(page, 60);
     await page.tracing.stop();
     const events = JSON.parse(require('fs').readFileSync(file, 'utf8')).traceEvents;
@@ -200,19 +201,41 @@ async function main() {
     console.log('the frame\'s WebGL draws cover ' + fullScreens.toFixed(2) + ' full screens (median over 60 frames, clear included)');
     await page.close();
 
+    // The frame rates side by side, in rounds (the machine's load changes from second to second):
+    // the game (its loop held while the bare page runs) and the bare page in each setting.
+    const copies = Math.max(0, Math.round(fullScreens) - 1);  // the clear is one
     page = await browser.newPage();
     await page.setViewport(VIEW);
-    const copies = Math.max(0, Math.round(fullScreens) - 1);  // the clear is one
-    for (const r of [...new Set([ratio, VIEW.deviceScaleFactor])]) {
-      for (const via of ['', '&target']) {
-        await page.goto(base + 'bare/bare-copies.html?n=' + copies + '&ratio=' + r + via, { waitUntil: 'load' });
-        await page.waitForFunction(() => Module.drawable, { timeout: 30000 });
-        await new Promise((res) => setTimeout(res, 1000));
-        const size = await page.evaluate(() => Module.drawable);
-        const f = await rate(page);
-        console.log('bare SDL page, clear + ' + copies + ' full-screen alpha-blended copies, ' + size +
-                    (via ? ', through a texture' : ', straight to the canvas') + ': ' + f.toFixed(1) + ' fps');
+    await openLevel(page);
+    const bare = await browser.newPage();
+    await bare.setViewport(VIEW);
+    const settings = [];
+    for (const r of [...new Set([ratio, VIEW.deviceScaleFactor])]) for (const via of ['', '&target']) settings.push({ r, via });
+    const results = { game: [] };
+    const sizes = {};
+    for (let round = 0; round < 3; round++) {
+      await page.bringToFront();  // a page in the background gets no animation frames
+      await page.evaluate(() => Browser.mainLoop.resume());
+      await rate(page, 30);
+      results.game.push(await rate(page, 120));
+      await page.evaluate(() => Browser.mainLoop.pause());
+      for (const { r, via } of settings) {
+        const key = r + via;
+        await bare.bringToFront();
+        await bare.goto(base + 'bare/bare-copies.html?n=' + copies + '&ratio=' + r + via, { waitUntil: 'load' });
+        await bare.waitForFunction(() => Module.drawable, { timeout: 30000 });
+        await rate(bare, 30);
+        sizes[key] = await bare.evaluate(() => Module.drawable);
+        (results[key] = results[key] || []).push(await rate(bare, 120));
+        await bare.goto('about:blank');
       }
+    }
+    const show = (v) => median(v).toFixed(1) + ' fps (rounds: ' + v.map((x) => x.toFixed(1)).join(', ') + ')';
+    console.log('frame rates, median of 3 rounds taken in turn:');
+    console.log('  the game, ' + canvas.w + 'x' + canvas.h + ': ' + show(results.game));
+    for (const { r, via } of settings) {
+      console.log('  bare SDL page, clear + ' + copies + ' full-screen alpha-blended copies, ' + sizes[r + via] +
+                  (via ? ', through a texture' : ', straight to the canvas') + ': ' + show(results[r + via]));
     }
   } finally {
     await browser.close();

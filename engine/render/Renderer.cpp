@@ -11,6 +11,7 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/platform/Trace.h"
@@ -245,9 +246,11 @@ void Renderer::Render() {
 
 // The renderer is made before the game sets its frame pacing; a game that paces itself
 // (vSyncCount 0) must not also wait for the display in every present.
+// A browser paces the loop itself (requestAnimationFrame); SDL's swap interval there would move
+// the loop onto timers, running frames the page never shows.
 void Renderer::ApplyVSync() {
     bool want = Time().VSyncCount() > 0;
-    if (want == vsync || backendName == "software") return;
+    if (want == vsync || backendName == "software" || MainLoop::PacesFrames()) return;
     if (SDL_RenderSetVSync(renderer, want ? 1 : 0) != 0)
         Console::Warning(std::string("cannot switch vsync: ") + SDL_GetError());
     vsync = want;  // asked once either way

@@ -218,6 +218,9 @@ async function main() {
       requestAnimationFrame(step);
     }).then((t) => 1000 * (t.length - 1) / (t[t.length - 1] - t[0])));
     console.log('level frame rate: ' + fps.toFixed(1) + ' fps (requestAnimationFrame)');
+    // The browser paces the loop: one game frame per animation frame, never on timers.
+    const timing = await page.evaluate(() => [Browser.mainLoop.timingMode, Browser.mainLoop.timingValue]);
+    if (timing[0] !== 1 || timing[1] !== 1) fail('the frame loop left requestAnimationFrame: timing ' + JSON.stringify(timing));
 
     // The page draws frames straight to the canvas; the game's own screenshot (F12) draws one
     // into its frame texture to read it: a picture of the canvas's size, not an empty one.
