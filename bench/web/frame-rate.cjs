@@ -49,9 +49,11 @@ function countFills() {
   const shadow = new WeakMap();
   const state = new WeakMap();
   const frames = [];
-  let area = 0;
+  const drawCounts = [];
+  let area = 0, draws = 0;
   window.craglineFills = frames;
-  const tick = () => { frames.push(area); area = 0; requestAnimationFrame(tick); };
+  window.craglineDraws = drawCounts;
+  const tick = () => { frames.push(area); drawCounts.push(draws); area = 0; draws = 0; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   function clip(poly, w, h) {
     const edges = [[(p) => p[0], 0, 1], [(p) => p[0], w, -1], [(p) => p[1], 0, 1], [(p) => p[1], h, -1]];
@@ -124,6 +126,7 @@ function countFills() {
         else if (mode === this.TRIANGLE_STRIP) for (let i = 0; i + 2 < count; i++) a += clip([v(i), v(i + 1), v(i + 2)], w, h);
         else if (mode === this.TRIANGLE_FAN) for (let i = 1; i + 1 < count; i++) a += clip([v(0), v(i), v(i + 1)], w, h);
         area += a / (w * h);
+        draws++;
       }
       return orig.drawArrays.apply(this, arguments);
     };
@@ -192,13 +195,17 @@ async function main() {
     await page.setViewport(VIEW);
     await page.evaluateOnNewDocument(countFills);
     await openLevel(page);
-    const fills = await page.evaluate(() => new Promise((done) => {
+    const counted = await page.evaluate(() => new Promise((done) => {
       const from = window.craglineFills.length;
-      const wait = () => (window.craglineFills.length - from >= 61 ? done(window.craglineFills.slice(from + 1, from + 61)) : requestAnimationFrame(wait));
+      const wait = () => (window.craglineFills.length - from >= 61
+        ? done([window.craglineFills.slice(from + 1, from + 61), window.craglineDraws.slice(from + 1, from + 61)])
+        : requestAnimationFrame(wait));
       requestAnimationFrame(wait);
     }));
-    const fullScreens = median(fills);
-    console.log('the frame\'s WebGL draws cover ' + fullScreens.toFixed(2) + ' full screens (median over 60 frames, clear included)');
+    const fullScreens = median(counted[0]);
+    const drawCount = median(counted[1]);
+    console.log('the frame\'s ' + drawCount + ' WebGL draws cover ' + fullScreens.toFixed(2) +
+                ' full screens (medians over 60 frames, clear included)');
     await page.close();
 
     // The frame rates side by side, in rounds (the machine's load changes from second to second):
@@ -210,7 +217,11 @@ async function main() {
     const bare = await browser.newPage();
     await bare.setViewport(VIEW);
     const settings = [];
+    // The copies alone, straight and through a texture, at both sizes; then at the game's size with
+    // as many more small draws as the game makes beside its full-screen ones.
+    const sprites = Math.max(0, drawCount - copies);
     for (const r of [...new Set([ratio, VIEW.deviceScaleFactor])]) for (const via of ['', '&target']) settings.push({ r, via });
+    settings.push({ r: ratio, via: '&sprites=' + sprites });
     const results = { game: [] };
     const sizes = {};
     for (let round = 0; round < 3; round++) {
@@ -234,8 +245,9 @@ async function main() {
     console.log('frame rates, median of 3 rounds taken in turn:');
     console.log('  the game, ' + canvas.w + 'x' + canvas.h + ': ' + show(results.game));
     for (const { r, via } of settings) {
-      console.log('  bare SDL page, clear + ' + copies + ' full-screen alpha-blended copies, ' + sizes[r + via] +
-                  (via ? ', through a texture' : ', straight to the canvas') + ': ' + show(results[r + via]));
+      const how = via === '&target' ? ', through a texture' : via ? ' and ' + sprites + ' small pictures, straight to the canvas' : ', straight to the canvas';
+      console.log('  bare SDL page, clear + ' + copies + ' full-screen alpha-blended copies' + how + ', ' + sizes[r + via] + ': ' +
+                  show(results[r + via]));
     }
   } finally {
     await browser.close();
