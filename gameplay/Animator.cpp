@@ -16,11 +16,14 @@ const Engine::Registrar<Animator> registrar("Animator");
 void Animator::Fields(Engine::FieldVisitor& f) {
     f("defaultState", defaultState);
     f("states", states);
+    chosen = false;
 }
 
 void Animator::Awake() {
     current = defaultState;
-    for (const AnimatorState& s : states)
+    chosen = false;
+    for (const AnimatorState& s : states) {
+        parameters.try_emplace(s.when, false);  // made now, not on the first SetBool in play
         for (const LimbMotion& m : s.motions) {
             Balance* limb = m.limb.Get();
             if (!limb) continue;
@@ -28,10 +31,15 @@ void Animator::Awake() {
             for (const auto& r : rests) known = known || r.first.Get() == limb;
             if (!known) rests.emplace_back(m.limb, limb->targetAngle);
         }
+    }
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    parameters[name] = value;
+    auto [it, made] = parameters.try_emplace(name, value);
+    bool same = made ? !value : it->second == value;  // a parameter never set reads false
+    it->second = value;
+    // Set every frame by the climber: with nothing changed, Choose would pick what it picked.
+    if (same && chosen) return;
     Choose();
 }
 
@@ -58,6 +66,7 @@ void Animator::Choose() {
         stateTime = 0;
         RestLimbs();
     }
+    chosen = true;
 }
 
 void Animator::RestLimbs() {

@@ -66,6 +66,7 @@ private:
     const AnimatorState* Current() const;
     std::map<std::string, bool> parameters;
     std::string current;
+    bool chosen = false;  // `current` is what Choose picks from the parameters as they are
     float stateTime = 0;
     /// The rest angle of each limb some state moves, as it was when the animator woke.
     std::vector<std::pair<Engine::Ref<Balance>, float>> rests;

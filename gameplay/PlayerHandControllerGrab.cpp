@@ -65,7 +65,11 @@ Engine::Collider2D* PlayerHandController::HoldInReach() const {
     Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
     if (!hand) return nullptr;
     Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
-    static std::vector<Engine::Collider2D*> inReach;  // asked every frame: keeps its room
+    static std::vector<Engine::Collider2D*> inReach = [] {  // asked every frame: keeps its room
+        std::vector<Engine::Collider2D*> v;
+        v.reserve(16);
+        return v;
+    }();
     Engine::Physics2D::OverlapCircleNonAlloc(hand->position().xy(), grabRadius, inReach, climbableMask, HoldMinDepth,
                                              HoldMaxDepth);
     for (Engine::Collider2D* c : inReach)

@@ -39,7 +39,7 @@ void Trigger::Fields(Engine::FieldVisitor& f) {
 
 void Trigger::ActivateTrigger() {
     if (isTriggered && once) return;
-    Engine::Trace::Write("trigger", {{"kind", TriggerTypeName(type)}, {"data", data}});
+    if (Engine::Trace::Active()) Engine::Trace::Write("trigger", {{"kind", TriggerTypeName(type)}, {"data", data}});
     OnTriggerActive.Emit(type, data);
     OnTriggerUsed.Invoke();
     isTriggered = true;

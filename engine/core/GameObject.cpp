@@ -33,7 +33,11 @@ GameObject::~GameObject() {
     // Children are freed by the scene; just unhook from the hierarchy.
     if (transformComponent->parentTransform)
         std::erase(transformComponent->parentTransform->children, transformComponent);
-    for (Transform* c : transformComponent->children) c->parentTransform = nullptr;
+    for (Transform* c : transformComponent->children) {
+        c->parentTransform = nullptr;
+        c->stale = false;
+        c->MarkMoved();
+    }
     transformComponent->children.clear();
     while (components.size() > 1) components.pop_back();  // newest first, Transform last
 }

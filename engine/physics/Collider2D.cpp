@@ -134,6 +134,7 @@ void Collider2D::Build() {
         syncedPosition = p;
         syncedRotation = r;
     }
+    poseStamp = 0;
     epoch = world.Epoch();
     filterLayer = gameObject().layer();
     builtPosition = frame.position;
@@ -178,12 +179,17 @@ void Collider2D::SyncBeforeStep() {
         return;
     }
     Transform& t = transform();
+    // The pose checks compare with what was built or pushed when the stamp was last seen: with the
+    // stamp unchanged they would come out the same.
+    uint64_t stamp = t.WorldStamp();
+    bool moved = stamp != poseStamp;
+    poseStamp = stamp;
     const Transform::WorldPose& pose = t.World();
     // Moved or scaled relative to its body (or rescaled when static): make the fixtures again.
     if (flatFrame) {
         // The frame FrameOn gives here: no offset, no turn, the object's world scale.
-        if (pose.scale.x != builtScale.x || pose.scale.y != builtScale.y || builtPosition != Vec2{} ||
-            builtRotation != 0) {
+        if (moved && (pose.scale.x != builtScale.x || pose.scale.y != builtScale.y || builtPosition != Vec2{} ||
+                      builtRotation != 0)) {
             Rebuild();
             return;
         }
@@ -201,7 +207,7 @@ void Collider2D::SyncBeforeStep() {
         for (b2Fixture* f : fixtures) f->SetFilterData(filter);
         filterLayer = now;
     }
-    if (!ownBody) return;
+    if (!ownBody || !moved) return;
     Vec3 p = pose.position;
     float r = pose.rotation;
     if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&

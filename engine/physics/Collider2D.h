@@ -119,6 +119,7 @@ private:
     bool flatFrame = false;  // on its own body or its body's object: the frame is only its scale
     Vec3 syncedPosition{};
     float syncedRotation = 0;
+    uint64_t poseStamp = 0;  // the transform's world stamp when the checks below last ran
 };
 
 }  // namespace Engine

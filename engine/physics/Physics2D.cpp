@@ -49,7 +49,11 @@ public:
 /// One buffer for every query: a query runs no game code and none runs inside another, and the
 /// buffer keeps its room, so queries made every step allocate nothing.
 const std::vector<b2Fixture*>& Gather(Vec2 lower, Vec2 upper) {
-    static std::vector<b2Fixture*> found;
+    static std::vector<b2Fixture*> found = [] {
+        std::vector<b2Fixture*> v;
+        v.reserve(64);
+        return v;
+    }();
     found.clear();
     Gatherer g(found);
     b2AABB box;

@@ -171,6 +171,10 @@ struct PhysicsWorld::Impl {
     std::vector<ObjectId> receivers;
     std::vector<ContactEvent> batch;
 
+    Impl() {
+        receivers.reserve(32);
+        batch.reserve(64);  // trades places with the recorder's events
+    }
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         world->SetContactListener(&contacts);

@@ -136,6 +136,7 @@ private:
     uint32_t epoch = 0;
     Vec3 syncedPosition{};  // transform pose last pushed or written
     float syncedRotation = 0;
+    uint64_t poseStamp = 0;  // the transform's world stamp when its pose was last looked at
     Vec2 bodyPosition{};  // body pose at that time
     float bodyAngle = 0;
     bool hasMoveTarget = false, hasRotationTarget = false;

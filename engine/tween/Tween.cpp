@@ -50,7 +50,9 @@ Tween* Tween::SetId(std::string id_) {
 }
 
 Tween* Tween::SetTarget(ObjectId target_) {
-    if (!killed) target = target_;
+    if (killed) return this;
+    target = target_;
+    targetIsComponent = dynamic_cast<Component*>(Object::Find(target)) != nullptr;
     return this;
 }
 
@@ -194,8 +196,7 @@ bool Tween::TargetDead() const {
     Object* o = Object::Find(target);
     if (!o || o->IsDestroying()) return true;
     // A component dies with its object, which may be marked while the component is not.
-    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().IsDestroying();
-    return false;
+    return targetIsComponent && static_cast<Component*>(o)->gameObject().IsDestroying();
 }
 
 // --- Running ---------------------------------------------------------------------------------

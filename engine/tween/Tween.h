@@ -160,6 +160,7 @@ private:
     uint32_t slot = 0, generation = 0;
     std::string id;
     ObjectId target;
+    bool targetIsComponent = false;  // found once, not by a cast every frame
     std::function<void()> onComplete, onStepComplete;
 };
 
