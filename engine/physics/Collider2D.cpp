@@ -107,6 +107,7 @@ void Collider2D::Build() {
     std::vector<ColliderShape> shapes;
     Shapes(shapes);
     Transform& t = transform();
+    synced = &t;
     b2Body* target;
     Rigidbody2D* rb = FindRigidbody();
     ShapeFrame frame = FrameOn(t, rb ? &rb->transform() : nullptr);
@@ -172,8 +173,16 @@ void Collider2D::ForgetFixtures() {
     attachedBody = {};
 }
 
-void Collider2D::SyncBeforeStep() {
-    if (epoch != World().Epoch()) return;
+void Collider2D::SyncBeforeStep(uint32_t worldEpoch) {
+    if (epoch != worldEpoch) return;
+    // Most colliders sit on their own body's object and nothing changed: the checks would find so.
+    if ((!fixtures.empty() || ownBody) && flatFrame && synced->WorldStamp() == poseStamp &&
+        gameObject().layer() == filterLayer)
+        return;
+    SyncChanged();
+}
+
+void Collider2D::SyncChanged() {
     if (fixtures.empty() && !ownBody) {
         filterLayer = gameObject().layer();
         return;

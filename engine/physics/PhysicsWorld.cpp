@@ -278,9 +278,10 @@ void PhysicsWorld::PreStep(float dt) {
     uint64_t matrix = Physics::MatrixVersion();
     bool refilter = matrix != impl->matrixVersion;
     impl->matrixVersion = matrix;
+    uint32_t epoch = impl->epoch;
     for (Collider2D* c : colliders) {
         if (refilter) c->Refilter();
-        c->SyncBeforeStep();
+        c->SyncBeforeStep(epoch);
     }
     for (Rigidbody2D* rb : bodies) rb->PreStep(dt);
     for (Joint2D* j : joints) j->PreStep();

@@ -83,6 +83,7 @@ void Rigidbody2D::OnEnable() {
     }
     body = world.B2().CreateBody(&def);
     epoch = world.Epoch();
+    synced = &t;
     syncedPosition = p;
     syncedRotation = r;
     poseStamp = 0;
@@ -342,8 +343,18 @@ int Rigidbody2D::HierarchyDepth() const {
 void Rigidbody2D::PreStep(float dt) {
     b2Body* b = body;
     if (!b) return;
+    // Unchanged since the last look and no move queued: only the awake state is noted.
+    if (synced->WorldStamp() == poseStamp && !hasMoveTarget && !hasRotationTarget) {
+        awakeBeforeStep = b->IsAwake();
+        return;
+    }
+    PreStepChanged(dt);
+}
+
+void Rigidbody2D::PreStepChanged(float dt) {
+    b2Body* b = body;
     // Unchanged since the last look: the comparison below would come out as it did then.
-    const Transform& t = transform();
+    const Transform& t = *synced;
     uint64_t stamp = t.WorldStamp();
     bool looked = stamp == poseStamp;
     poseStamp = stamp;
@@ -413,7 +424,7 @@ void Rigidbody2D::PostStep() {
     float angle = b->GetAngle();
     if (p == bodyPosition && angle == bodyAngle) return;  // resting or asleep: nothing to write
     // What SetPosition and SetRotation do, with the parent's pose looked up once.
-    Transform& t = transform();
+    Transform& t = *synced;
     float z = t.World().position.z;
     float degrees = angle * Rad2Deg;
     if (Transform* parent = t.parent()) {
