@@ -34,16 +34,17 @@ void Animator::Awake() {
     }
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
-    auto [it, made] = parameters.try_emplace(name, value);
-    bool same = made ? !value : it->second == value;  // a parameter never set reads false
+void Animator::SetBool(std::string_view name, bool value) {
+    auto it = parameters.find(name);
+    bool same = it == parameters.end() ? !value : it->second == value;  // a parameter never set reads false
+    if (it == parameters.end()) it = parameters.emplace(std::string(name), value).first;
     it->second = value;
     // Set every frame by the climber: with nothing changed, Choose would pick what it picked.
     if (same && chosen) return;
     Choose();
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     auto it = parameters.find(name);
     return it != parameters.end() && it->second;
 }

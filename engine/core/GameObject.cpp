@@ -13,11 +13,14 @@ namespace {
 int depth = 0;
 unsigned long long version = 1;
 bool startsPending = false;
+unsigned long long routineStarts = 0;
 }  // namespace
 bool Suspended() { return depth > 0; }
 unsigned long long Version() { return version; }
 void Changed() { ++version; }
 bool& StartsPending() { return startsPending; }
+unsigned long long RoutineStarts() { return routineStarts; }
+void RoutineStarted() { ++routineStarts; }
 Suspend::Suspend() { ++depth; }
 Suspend::~Suspend() { --depth; }
 }  // namespace Lifecycle

@@ -41,7 +41,9 @@ public:
     explicit Gatherer(std::vector<b2Fixture*>& found) : found(found) {}
     std::vector<b2Fixture*>& found;
     bool ReportFixture(b2Fixture* f) override {
-        if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
+        // Only a chain has more than one box in the tree; other fixtures come once.
+        if (f->GetType() != b2Shape::e_chain || std::find(found.begin(), found.end(), f) == found.end())
+            found.push_back(f);
         return true;
     }
 };
