@@ -1,5 +1,5 @@
 // A whole level replayed headless from its stored solution, without drawing (the tests' and the
-// bot's workload; the counter is simulated seconds per real second), and one drawn frame of a
+// bot's workload; the counters are simulated seconds per real and per processor second), and one drawn frame of a
 // level in play with its HUD on the software renderer and on OpenGL (llvmpipe offscreen).
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,10 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+/// Out of line so that a profiler can collect the played frames alone:
+/// valgrind --tool=callgrind --toggle-collect='*PlayedFrame*' build/cragline_bench ...
+[[gnu::noinline]] void PlayedFrame(LevelSession& session) { session.Frame(); }
+
 void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
     std::string error;
     auto actions = LevelSolution::Load(level, &error);
@@ -37,24 +41,43 @@ void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
         state.SkipWithError(error.c_str());
         return;
     }
-    double simulated = 0;
+    double simulated = 0, loadCpu = 0, framesCpu = 0;
     int frames = 0;
     bool complete = true;
     double cpuBegan = ThreadSeconds();
-    uint64_t allocations = 0;
+    uint64_t loadAllocations = 0, allocations = 0, allocatingFrames = 0;
     for (auto _ : state) {
-        // What LevelBot::Replay does, with the heap allocations of the frames after the load
-        // counted apart from the load's.
+        // What LevelBot::Replay does (LevelSession::Run), a frame at a time, so that the load (the
+        // scene built, its set-up frame, the script handed over) is counted apart from the frames
+        // that play it, up to and including the win.
         LevelRun run;
         {
+            double began = ThreadSeconds();
+            BenchSupport::AllocationCount loadCount;
             LevelSession session;
-            if (session.Open(level)) {
-                double last = actions->empty() ? 0 : actions->back().at;
+            bool open = session.Open(level);
+            double last = actions->empty() ? 0 : actions->back().at;
+            if (open) {
                 std::vector<Engine::ScriptAction> touches = *actions;  // the copy is not the game's
-                BenchSupport::AllocationCount count;
-                run = session.Run(std::move(touches), last + 10);
-                allocations += count.Count();
+                session.PlayScript(std::move(touches));
             }
+            loadAllocations += loadCount.Count();
+            double loaded = ThreadSeconds();
+            loadCpu += loaded - began;
+            if (open) {
+                BenchSupport::AllocationCount count;
+                int runFrames = 0;
+                while (!session.Ended() && session.LevelTime() < last + 10) {
+                    uint64_t before = count.Count();
+                    PlayedFrame(session);
+                    ++runFrames;
+                    if (count.Count() != before) ++allocatingFrames;
+                }
+                allocations += count.Count();
+                run = session.Result();
+                run.frames = runFrames;
+            }
+            framesCpu += ThreadSeconds() - loaded;
         }
         simulated += run.seconds;
         frames += run.frames;
@@ -63,11 +86,20 @@ void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
     double cpu = ThreadSeconds() - cpuBegan;
     if (!complete) state.SkipWithError("the stored solution no longer finishes the level");
     // Simulated seconds per real second (the "x real time" figure), and per second of this
-    // thread's processor time, which other work on a loaded machine does not stretch.
+    // thread's processor time, which other work on a loaded machine does not stretch: the whole
+    // run with its load and tear-down, and the played frames alone.
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["sim_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+    state.counters["frames_sim_s_per_cpu_s"] = framesCpu > 0 ? simulated / framesCpu : 0;
+    state.counters["load_cpu_ms"] = benchmark::Counter(loadCpu * 1000, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    // Heap allocations: per played frame, how many of those frames allocated at all (per run),
+    // and the load's (per load).
     state.counters["allocs"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
+    state.counters["allocating_frames"] =
+        benchmark::Counter(static_cast<double>(allocatingFrames), benchmark::Counter::kAvgIterations);
+    state.counters["load_allocs"] =
+        benchmark::Counter(static_cast<double>(loadAllocations), benchmark::Counter::kAvgIterations);
     Engine::Scenes().Reset();
 }
 }  // namespace

@@ -11,7 +11,7 @@ endif()
 
 # JavaScript-based exceptions: with wasm exceptions the browser loop's unwind (a JS throw) would
 # run C++ cleanups on its way out of main and free the running game.
-set(CRAGLINE_WEB_CXX_FLAGS -fexceptions -Os)
+set(CRAGLINE_WEB_CXX_FLAGS -fexceptions -O2)
 add_compile_options(${CRAGLINE_WEB_CXX_FLAGS})
 # Box2D and the game agree on 64-bit user data (engine/web/compat/box2d/b2_user_settings.h).
 add_compile_definitions(B2_USER_SETTINGS)
@@ -51,11 +51,12 @@ target_link_libraries(cragline PRIVATE box2d)
 # --profiling-funcs keeps function names in the wasm, so a page error has a readable stack.
 set(WEB_SHELL ${CMAKE_SOURCE_DIR}/engine/web/shell.html)
 set(WEB_PRE_JS ${CMAKE_SOURCE_DIR}/engine/web/pre.js)
+set(WEB_LIBRARY_JS ${CMAKE_SOURCE_DIR}/engine/web/library.js)
 target_link_options(cragline PRIVATE ${CRAGLINE_WEB_PORTS} ${CRAGLINE_WEB_CXX_FLAGS}
   -lopenal -lidbfs.js -sFETCH=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
   --profiling-funcs
-  --shell-file ${WEB_SHELL} --pre-js ${WEB_PRE_JS}
+  --shell-file ${WEB_SHELL} --pre-js ${WEB_PRE_JS} --js-library ${WEB_LIBRARY_JS}
   --preload-file ${CRAGLINE_WEB_DATA}@/data)
 set_target_properties(cragline PROPERTIES SUFFIX ".html" OUTPUT_NAME index
-  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS}")
+  LINK_DEPENDS "${WEB_SHELL};${WEB_PRE_JS};${WEB_LIBRARY_JS}")

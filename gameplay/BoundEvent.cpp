@@ -28,7 +28,18 @@ bool BoundEvent::Register(const std::string& name, Action action) {
 }
 
 void BoundEvent::Invoke() {
-    auto snapshot = calls;  // an action may rewire this list
+    // A copy, since an action may rewire this list, into a list kept between calls so that its
+    // strings keep their room; a call made from inside an action gets a list of its own.
+    static std::vector<BoundCall> kept;
+    static int depth = 0;
+    std::vector<BoundCall> own;
+    auto& snapshot = depth == 0 ? kept : own;
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
+    snapshot.assign(calls.begin(), calls.end());
     for (const BoundCall& call : snapshot) {
         auto it = Actions().find(call.action);
         if (it == Actions().end()) {

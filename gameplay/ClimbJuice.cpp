@@ -102,7 +102,7 @@ void ClimbJuice::Impact(Engine::Vec2 point) {
     if (Engine::ParticleSystem* dust = impactDust.Get()) Burst(*dust, impactSize, point, impactCount);
     PlaySound(impactSound, impactVolume);
     Shake(kickSeconds, kickMagnitude);
-    Engine::Trace::Write("juice", {{"effect", "impact"}, {"x", point.x}, {"y", point.y}});
+    if (Engine::Trace::Active()) Engine::Trace::Write("juice", {{"effect", "impact"}, {"x", point.x}, {"y", point.y}});
 }
 
 void ClimbJuice::Miss(Engine::Vec2 point) {
@@ -113,7 +113,7 @@ void ClimbJuice::Miss(Engine::Vec2 point) {
     PlayerHandController* climber = Climber();
     if (climber && climber->isTutorial && TimeManager::instance)
         TimeManager::instance->SlowMo(TutorialMissSlowMoSeconds, TutorialMissSlowMoScale);
-    Engine::Trace::Write("juice", {{"effect", "miss"}, {"x", point.x}, {"y", point.y}});
+    if (Engine::Trace::Active()) Engine::Trace::Write("juice", {{"effect", "miss"}, {"x", point.x}, {"y", point.y}});
     OnMissSeen.Emit(point);
 }
 
@@ -127,7 +127,7 @@ void ClimbJuice::Celebrate() {
             system->transform().SetPosition(Engine::Vec3(at, system->transform().position().z));
             Burst(*system, k < confettiSizes.size() ? confettiSizes[k] : system->main.startSize, at, confettiCount);
         }
-    Engine::Trace::Write("juice", {{"effect", "summit"}, {"x", at.x}, {"y", at.y}});
+    if (Engine::Trace::Active()) Engine::Trace::Write("juice", {{"effect", "summit"}, {"x", at.x}, {"y", at.y}});
 }
 
 void ClimbJuice::Fanfare() {
@@ -137,7 +137,7 @@ void ClimbJuice::Fanfare() {
         if (Engine::ParticleSystem* system = confetti[k].Get())
             Burst(*system, k < confettiSizes.size() ? confettiSizes[k] : system->main.startSize,
                   system->transform().position().xy(), confettiCount / 2);
-    Engine::Trace::Write("juice", {{"effect", "fanfare"}});
+    if (Engine::Trace::Active()) Engine::Trace::Write("juice", {{"effect", "fanfare"}});
 }
 
 void ClimbJuice::Burst(Engine::ParticleSystem& system, Engine::FloatRange baseSize, Engine::Vec2 at, int count) const {

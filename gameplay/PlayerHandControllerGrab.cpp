@@ -143,8 +143,10 @@ void PlayerHandController::GrabThis(Engine::Collider2D* collider2D, bool rightHa
 void PlayerHandController::DetachHand() { FreeFall(true); }
 
 void PlayerHandController::RaiseGrip(Engine::Collider2D* hold, Engine::Vec2 point, bool success) {
-    Engine::Json hit = hold ? Engine::Json(hold->gameObject().name) : Engine::Json(nullptr);
-    Engine::Trace::Write("grip", {{"success", success}, {"hold", hit}, {"x", point.x}, {"y", point.y}});
+    if (Engine::Trace::Active()) {  // the record is built only for a trace being written
+        Engine::Json hit = hold ? Engine::Json(hold->gameObject().name) : Engine::Json(nullptr);
+        Engine::Trace::Write("grip", {{"success", success}, {"hold", hit}, {"x", point.x}, {"y", point.y}});
+    }
     OnGrip.Emit(hold, point, success);
 }
 

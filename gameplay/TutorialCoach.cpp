@@ -69,7 +69,8 @@ void TutorialCoach::ShowGhost(Engine::Collider2D* hold) {
         cued = hold;
         if (hold) {
             ++cuesShown;
-            Engine::Trace::Write("coach", {{"cue", "let_go"}, {"hold", hold->gameObject().name}});
+            if (Engine::Trace::Active())
+                Engine::Trace::Write("coach", {{"cue", "let_go"}, {"hold", hold->gameObject().name}});
         }
     }
     if (!ghost) return;

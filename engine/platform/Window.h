@@ -26,6 +26,9 @@ public:
 
     /// True when a display is reachable for a real window.
     static bool DisplayAvailable();
+    /// True where an accelerated renderer should draw frames straight to the screen rather than
+    /// through a texture: a browser, whose software WebGL cannot afford the extra full-screen copy.
+    static bool DrawsToScreen();
 
 private:
     Window() = default;

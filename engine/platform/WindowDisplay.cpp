@@ -10,4 +10,6 @@ bool Window::DisplayAvailable() {
     return (x && *x) || (w && *w);
 }
 
+bool Window::DrawsToScreen() { return false; }
+
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/Script.h"
 #include "engine/platform/TestHooks.h"
 #include "engine/platform/Trace.h"
@@ -167,6 +168,7 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     // What was asked, not what SDL reports: Mesa under X can wait for the display while SDL
     // reads back a swap interval of 0.
     this->vsync = vsync && backendName != "software";
+    toScreen = backendName != "software" && Window::DrawsToScreen();
     textures = std::make_unique<TextureCache>(renderer);
     texts = std::make_unique<TextCache>(renderer);
     return EnsureTarget();
@@ -244,18 +246,20 @@ void Renderer::Render() {
 
 // The renderer is made before the game sets its frame pacing; a game that paces itself
 // (vSyncCount 0) must not also wait for the display in every present.
+// A browser paces the loop itself (requestAnimationFrame); SDL's swap interval there would move
+// the loop onto timers, running frames the page never shows.
 void Renderer::ApplyVSync() {
     bool want = Time().VSyncCount() > 0;
-    if (want == vsync || backendName == "software") return;
+    if (want == vsync || backendName == "software" || MainLoop::PacesFrames()) return;
     if (SDL_RenderSetVSync(renderer, want ? 1 : 0) != 0)
         Console::Warning(std::string("cannot switch vsync: ") + SDL_GetError());
     vsync = want;  // asked once either way
     Trace::Write("vsync", {{"on", want}});
 }
 
-void Renderer::DrawFrame() {
+void Renderer::DrawFrame(bool viaTarget) {
     if (!EnsureTarget()) return;
-    SDL_SetRenderTarget(renderer, target);
+    SDL_SetRenderTarget(renderer, viaTarget ? target : nullptr);
     const Camera* cam = Camera::main();
     Rgba8 bg = cam ? ToRgba8(cam->backgroundColor) : Rgba8{0, 0, 0, 255};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -281,8 +285,10 @@ void Renderer::DrawFrame() {
     for (auto& pass : passes)
         if (pass->alive) pass->draw(ctx);
 
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    if (viaTarget) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, target, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer);
     texts->EndFrame();
     ++framesDrawn;
@@ -306,8 +312,16 @@ Connection Renderer::AddOverlay(std::function<void(RenderContext&)> draw, int or
     });
 }
 
+// Where frames go straight to the screen, the frame is drawn again into the target to be read.
+void Renderer::DrawIntoTarget() {
+    if (toScreen)
+        DrawFrame(true);
+    else if (frameStale)
+        DrawFrame();
+}
+
 bool Renderer::SaveScreenshot(const std::string& file) {
-    if (frameStale) DrawFrame();
+    DrawIntoTarget();
     if (!target) return false;
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!frame) return false;
@@ -343,7 +357,7 @@ std::optional<std::string> Renderer::SaveNumberedScreenshot() {
 }
 
 Rgba8 Renderer::ReadPixel(int x, int y) {
-    if (frameStale) DrawFrame();
+    DrawIntoTarget();
     if (!target || x < 0 || y < 0 || x >= outW || y >= outH) return {0, 0, 0, 0};
     Uint32 pixel = 0;
     SDL_Rect r{x, y, 1, 1};

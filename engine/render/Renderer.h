@@ -2,7 +2,8 @@
 /// The frame renderer: an SDL renderer on the game window. Each frame it clears to the main
 /// camera's background, draws the world renderers of the loaded scenes in sorting order, then
 /// the overlays (the UI canvas), and presents. Frames are drawn into a target texture first, so
-/// screenshots read the last frame the same way on the software and the OpenGL renderer.
+/// screenshots read the last frame the same way on the software and the OpenGL renderer; where
+/// the window says so (a browser) they go straight to the screen and a read draws one into it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,7 +76,9 @@ private:
     Renderer() = default;
     bool Open(Window& window, RenderBackend backend, bool vsync);
     bool EnsureTarget();
-    void DrawFrame();
+    void DrawFrame() { DrawFrame(!toScreen); }
+    void DrawFrame(bool viaTarget);
+    void DrawIntoTarget();
     void DrawWorld(RenderContext& ctx);
     void PrepareNewRenderers();
     void ApplyVSync();
@@ -92,6 +95,7 @@ private:
     bool drawOnDemand = false;
     bool vsync = false;  // presents wait for the display
     bool frameStale = false;  // the loop finished a frame that is not drawn yet
+    bool toScreen = false;  // frames skip the target (Window::DrawsToScreen)
 };
 
 }  // namespace Engine

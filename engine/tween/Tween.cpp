@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
@@ -50,9 +51,7 @@ Tween* Tween::SetId(std::string id_) {
 }
 
 Tween* Tween::SetTarget(ObjectId target_) {
-    if (killed) return this;
-    target = target_;
-    targetIsComponent = dynamic_cast<Component*>(Object::Find(target)) != nullptr;
+    if (!killed) target = target_;
     return this;
 }
 
@@ -193,10 +192,18 @@ float Tween::EasedProgress(double passTime, int pass) const {
 
 bool Tween::TargetDead() const {
     if (!target) return false;
-    Object* o = Object::Find(target);
-    if (!o || o->IsDestroying()) return true;
-    // A component dies with its object, which may be marked while the component is not.
-    return targetIsComponent && static_cast<Component*>(o)->gameObject().IsDestroying();
+    // Asked on every step: the target is looked up again only after an object was freed.
+    if (keptTarget != target || keptFreed != ObjectsFreed()) {
+        Object* o = Object::Find(target);
+        if (!o) return true;
+        keptTarget = target;
+        keptFreed = ObjectsFreed();
+        keptObject = o;
+        // A component dies with its object, which may be marked while the component is not.
+        auto* c = dynamic_cast<Component*>(o);
+        keptOwner = c ? &c->gameObject() : nullptr;
+    }
+    return keptObject->IsDestroying() || (keptOwner && keptOwner->IsDestroying());
 }
 
 // --- Running ---------------------------------------------------------------------------------

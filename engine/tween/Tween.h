@@ -19,6 +19,8 @@
 
 namespace Engine {
 
+class GameObject;
+
 /// Restart: every pass runs start -> end. Yoyo: odd passes run back. Incremental: each pass
 /// continues from where the last one ended.
 enum class LoopType { Restart = 0, Yoyo = 1, Incremental = 2 };
@@ -160,7 +162,11 @@ private:
     uint32_t slot = 0, generation = 0;
     std::string id;
     ObjectId target;
-    bool targetIsComponent = false;  // found once, not by a cast every frame
+    // The target as last looked up (TargetDead), and the count of freed objects then.
+    mutable ObjectId keptTarget;
+    mutable uint64_t keptFreed = 0;
+    mutable Object* keptObject = nullptr;
+    mutable GameObject* keptOwner = nullptr;
     std::function<void()> onComplete, onStepComplete;
 };
 

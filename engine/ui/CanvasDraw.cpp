@@ -36,6 +36,11 @@ void Draw(Canvas& canvas, RenderContext& ctx) {
         }
         // A group at alpha 0 hides its own graphics; a child group may still ignore it.
         if (node.group.alpha <= 0) return true;
+        if (node.graphicCount >= 0) {
+            for (int i = 0; i < node.graphicCount; ++i)
+                if (Graphic* g = node.graphics[i]; g->isActiveAndEnabled() && !g->IsDestroying()) g->Draw(dc, node);
+            return true;
+        }
         for (auto& c : node.object->Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled() && !g->IsDestroying())
                 g->Draw(dc, node);

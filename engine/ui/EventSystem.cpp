@@ -98,13 +98,22 @@ void RaycastInto(Vec2 screen, std::vector<RaycastResult>& out) {
         WalkCanvas(canvas, [&](const UINode& node) {
             if (node.clipped && (node.clip.width <= 0 || node.clip.height <= 0)) return false;
             if (!node.group.blocksRaycasts) return true;  // a child may ignore its parent groups
-            for (auto& c : node.object->Components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(p, node)) {
+            auto takes = [&](Graphic* g) {
+                return g && g->raycastTarget && g->isActiveAndEnabled() && g->HitTest(p, node);
+            };
+            if (node.graphicCount >= 0) {
+                for (int i = 0; i < node.graphicCount; ++i)
+                    if (takes(node.graphics[i])) {
+                        hits.push_back(node.object);
+                        break;
+                    }
+                return true;
+            }
+            for (auto& c : node.object->Components())
+                if (takes(dynamic_cast<Graphic*>(c.get()))) {
                     hits.push_back(node.object);
                     break;
                 }
-            }
             return true;
         });
         for (auto h = hits.rbegin(); h != hits.rend(); ++h) out.push_back({*h, screen, world, true});

@@ -1,6 +1,10 @@
 #include "engine/ui/Selectable.h"
 
+#include <algorithm>
+
+#include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace Engine {
@@ -13,7 +17,41 @@ void ColorBlock::Fields(FieldVisitor& f) {
     f("colorMultiplier", colorMultiplier);
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::StateOf(gameObject()).interactable; }
+bool Selectable::KeptLookupsValid() const {
+    // Only a running control keeps them: a group added above a switched-off object moves no counter.
+    return isActiveAndEnabled() && keptLifecycle == Lifecycle::Version() && keptHierarchy == HierarchyVersion() &&
+           keptFreed == ObjectsFreed() && keptTargetId == targetGraphic.Id();
+}
+
+void Selectable::KeepLookups() const {
+    groups.clear();
+    for (const GameObject* g = &gameObject(); g; g = g->ParentObject())
+        for (auto it = g->Components().rbegin(); it != g->Components().rend(); ++it)
+            if (auto* group = dynamic_cast<const CanvasGroup*>(it->get())) groups.push_back(group);
+    std::reverse(groups.begin(), groups.end());  // root first, each object's groups in order
+    keptGraphic = targetGraphic.Get();
+    if (!keptGraphic) keptGraphic = GetComponent<Graphic>();
+    keptTargetId = targetGraphic.Id();
+    keptLifecycle = Lifecycle::Version();
+    keptHierarchy = HierarchyVersion();
+    keptFreed = ObjectsFreed();
+}
+
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    if (!KeptLookupsValid()) {
+        if (!isActiveAndEnabled()) return CanvasGroup::StateOf(gameObject()).interactable;
+        KeepLookups();
+    }
+    // CanvasGroup::Apply's fold over the kept groups.
+    bool allowed = true;
+    for (const CanvasGroup* g : groups) {
+        if (!g->enabled() || g->IsDestroying()) continue;
+        if (g->ignoreParentGroups) allowed = true;
+        allowed = allowed && g->interactable;
+    }
+    return allowed;
+}
 
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
@@ -23,8 +61,14 @@ Selectable::State Selectable::CurrentState() const {
 }
 
 Graphic* Selectable::TargetGraphic() const {
-    if (Graphic* g = targetGraphic.Get()) return g;
-    return GetComponent<Graphic>();
+    if (!KeptLookupsValid()) {
+        if (!isActiveAndEnabled()) {
+            if (Graphic* g = targetGraphic.Get()) return g;
+            return GetComponent<Graphic>();
+        }
+        KeepLookups();
+    }
+    return keptGraphic;
 }
 
 void Selectable::ApplyTransition() {

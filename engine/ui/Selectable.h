@@ -2,10 +2,15 @@
 /// Base of the controls a finger presses (buttons, sliders, toggles, input fields): the
 /// interactable flag (and the groups' one above), and the normal / highlighted / pressed /
 /// disabled tints of the graphic that shows the control.
+#include <cstdint>
+#include <vector>
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace Engine {
+
+class CanvasGroup;
 
 enum class SelectionTransition { None = 0, ColorTint = 1 };
 
@@ -52,6 +57,19 @@ protected:
     void ApplyTransition();
     bool isPointerDown = false;
     bool isPointerInside = false;
+
+private:
+    /// The groups on this object and above it (root first) and the tinted graphic, found again
+    /// only after components came or went, were switched, or objects moved or were freed; the
+    /// groups' own flags are read on every look, since code sets them directly.
+    bool KeptLookupsValid() const;
+    void KeepLookups() const;
+    mutable std::vector<const CanvasGroup*> groups;
+    mutable Graphic* keptGraphic = nullptr;
+    mutable ObjectId keptTargetId;
+    mutable unsigned long long keptLifecycle = 0;
+    mutable uint64_t keptHierarchy = 0;
+    mutable uint64_t keptFreed = 0;
 };
 
 }  // namespace Engine

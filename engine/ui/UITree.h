@@ -12,6 +12,7 @@ namespace Engine {
 
 class Canvas;
 class GameObject;
+class Graphic;
 
 struct UINode {
     GameObject* object = nullptr;
@@ -22,6 +23,10 @@ struct UINode {
     bool clipped = false;
     Rect clip;
     int depth = 0;
+    /// The object's graphics in component order, switched off or dying ones included, when the
+    /// walk kept them (`graphicCount` >= 0); at -1 a visitor looks through the components itself.
+    Graphic* const* graphics = nullptr;
+    int graphicCount = -1;
 
     /// True when a canvas point is inside the element and its clip.
     bool Contains(Vec2 canvasPoint) const;

@@ -12,6 +12,7 @@
   });
   if (params.has('autoplay')) Module.arguments.push('--autoplay');
   if (params.has('trace')) Module.arguments.push('--trace', '/tmp/trace.jsonl');
+  if (params.has('trace') && params.has('frametimes')) Module.arguments.push('--frame-times');
 
   Module.print = function (line) { console.log(line); };
   Module.printErr = function (line) {
@@ -20,6 +21,9 @@
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // SDL batches draws only when told to if the renderer is picked by name, as the game does;
+    // unbatched, every copy is its own WebGL draw with its own state calls.
+    ENV.SDL_RENDER_BATCHING = '1';
     FS.mkdir(saves);
     FS.mount(IDBFS, {}, saves);
     addRunDependency('cragline-saves');
@@ -68,6 +72,36 @@
   layout(true);
   window.addEventListener('resize', function (e) { if (e.isTrusted) layout(true); });
   new MutationObserver(function () { layout(false); }).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
+
+  // The canvas's pixel ratio (SDL's high-DPI drawable, engine/web/library.js): the device's,
+  // except on software WebGL (SwiftShader or Mesa on a machine without a GPU), where the backing
+  // store is at most the game's own picture size (960 pixels on the long side): the CPU fills
+  // every pixel of the canvas several times a frame, and a phone's full-DPR canvas has twice as
+  // many pixels or more. Never below one pixel per CSS pixel.
+  var GAME_LONG_SIDE = 960;
+  var softwareGl = null;
+  function softwareWebGl() {
+    if (softwareGl !== null) return softwareGl;
+    softwareGl = false;
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+      softwareGl = /SwiftShader|llvmpipe|softpipe|software/i.test(name);
+      var lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    } catch (e) { /* no WebGL here: SDL reports it */ }
+    return softwareGl;
+  }
+  Module.craglinePixelRatio = function () {
+    var dpr = window.devicePixelRatio || 1;
+    if (!softwareWebGl()) return dpr;
+    var box = canvas.getBoundingClientRect();
+    var longSide = Math.max(box.width, box.height);
+    if (!(longSide > 0)) return dpr;
+    // SDL floors the scaled size; the half pixel keeps 960 from landing on 959.
+    return Math.min(dpr, Math.max(1, (GAME_LONG_SIDE + 0.5) / longSide));
+  };
 
   // Browsers start audio suspended until the player touches the page.
   function resumeAudio() {

@@ -1,7 +1,7 @@
 // Plays the browser build in Debian's Chromium (headless) through real touch events:
 // first run (splash, then the tutorial) with a swing to the first grab, the first level swung to
 // its first grab, a setting changed in the title's settings surviving a reload, Tennis in
-// landscape. Prints the download size, the first frame time and the frame rate; fails on any
+// landscape; the game's own screenshot. Prints the download size, the first frame time and the frame rate; fails on any
 // console error.
 // Usage: node browser-test.cjs URL SCREENSHOT_DIR   (PUPPETEER_DIR: where puppeteer-core is installed)
 'use strict';
@@ -218,6 +218,32 @@ async function main() {
       requestAnimationFrame(step);
     }).then((t) => 1000 * (t.length - 1) / (t[t.length - 1] - t[0])));
     console.log('level frame rate: ' + fps.toFixed(1) + ' fps (requestAnimationFrame)');
+    // The browser paces the loop: one game frame per animation frame, never on timers.
+    const timing = await page.evaluate(() => [Browser.mainLoop.timingMode, Browser.mainLoop.timingValue]);
+    if (timing[0] !== 1 || timing[1] !== 1) fail('the frame loop left requestAnimationFrame: timing ' + JSON.stringify(timing));
+
+    // The page draws frames straight to the canvas; the game's own screenshot (F12) draws one
+    // into its frame texture to read it: a picture of the canvas's size, not an empty one.
+    await page.keyboard.press('F12');
+    await frames(page, 5);
+    const picture = await page.evaluate(async () => {
+      const file = Module.FS.readdir('/saves').find((f) => /^screenshot-[0-9]+\.png$/.test(f));
+      if (!file) return null;
+      const bitmap = await createImageBitmap(new Blob([Module.FS.readFile('/saves/' + file)], { type: 'image/png' }));
+      const c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const colours = new Set();
+      for (let i = 0; i < px.length; i += 4 * 997) colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+      return { width: c.width, height: c.height, colours: colours.size, canvas: [Module.canvas.width, Module.canvas.height] };
+    });
+    if (!picture) fail('F12 saved no screenshot');
+    if (picture.width !== picture.canvas[0] || picture.height !== picture.canvas[1]) fail('the screenshot is not the canvas\'s size: ' + JSON.stringify(picture));
+    if (picture.colours < 20) fail('the screenshot is nearly empty: ' + JSON.stringify(picture));
+    console.log('screenshot (F12): ' + picture.width + 'x' + picture.height + ', ' + picture.colours + ' colours sampled');
 
     // A setting: pause, home to the title, settings, mute on, back (which saves).
     await tap(page, 478, 62);   // pause

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Script.h"
@@ -99,6 +103,71 @@ TEST_F(ButtonTest, AButtonThatIsNotInteractableIgnoresClicks) {
     group->interactable = true;
     Pointer::Tap(at);
     EXPECT_EQ(clicks, 1);
+}
+
+// The control looks its groups up again only when something changed: every kind of change
+// between two frames must still reach its tint, as if it walked its groups every frame.
+TEST_F(ButtonTest, TheTintFollowsEveryChangeToTheGroupsAboveWhileRunning) {
+    const Color disabled = button->colors.disabledColor;
+    GameObject* holder = ui->Element("Holder", {0, 0}, {1080, 1920});
+    auto* outer = ui->root->AddComponent<CanvasGroup>();
+    Image* other = ui->Picture("Other", {0, 300}, {100, 100});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool interactable;
+    };
+    CanvasGroup* inner = nullptr;
+    CanvasGroup* second = nullptr;
+    std::vector<Step> steps = {
+        {"group above switched off", [&] { outer->interactable = false; }, false},
+        {"group above switched on", [&] { outer->interactable = true; }, true},
+        {"group added on the control",
+         [&] { (inner = button->gameObject().AddComponent<CanvasGroup>())->interactable = false; }, false},
+        {"that group ignores its parents but is off",
+         [&] {
+             outer->interactable = false;
+             inner->ignoreParentGroups = true;
+         },
+         false},
+        {"and turned on", [&] { inner->interactable = true; }, true},
+        {"no longer ignoring", [&] { inner->ignoreParentGroups = false; }, false},
+        {"the group above disabled", [&] { outer->SetEnabled(false); }, true},
+        {"enabled again", [&] { outer->SetEnabled(true); }, false},
+        {"the group above destroyed", [&] { Destroy(outer); }, true},
+        {"moved under a holder with a closed group",
+         [&] {
+             (second = holder->AddComponent<CanvasGroup>())->interactable = false;
+             button->transform().SetParent(&holder->transform());
+         },
+         false},
+        {"moved back out", [&] { button->transform().SetParent(&ui->root->transform()); }, true},
+        {"the control itself switched off", [&] { button->interactable = false; }, false},
+    };
+    Pointer::Frame();
+    EXPECT_EQ(image->stateTint, Color::White());
+    for (const Step& step : steps) {
+        step.change();
+        Pointer::Frame();
+        EXPECT_EQ(button->IsInteractable(), step.interactable) << step.what;
+        EXPECT_EQ(image->stateTint, step.interactable ? Color::White() : disabled) << step.what;
+    }
+
+    // A new target graphic takes the tint from the next frame; the old one keeps what it had.
+    button->targetGraphic = other;
+    Pointer::Frame();
+    EXPECT_EQ(other->stateTint, disabled);
+    button->interactable = true;
+    Pointer::Frame();
+    EXPECT_EQ(other->stateTint, Color::White());
+    EXPECT_EQ(image->stateTint, disabled);
+
+    // Switched off, the control still answers for the groups above it.
+    button->gameObject().SetActive(false);
+    second->interactable = true;
+    holder->AddComponent<CanvasGroup>()->interactable = false;
+    button->transform().SetParent(&holder->transform());
+    EXPECT_FALSE(button->IsInteractable());
 }
 
 TEST_F(ButtonTest, TheTargetGraphicShowsTheStateTint) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -10,6 +11,7 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMask2D.h"
 #include "support/EngineFixture.h"
 #include "support/UIBuilder.h"
 
@@ -203,6 +205,40 @@ TEST_F(EventSystemTest, GroupsThatDoNotBlockAndGraphicsThatAreNoTargetsLetThePre
     over->raycastTarget = true;
     Pointer::Tap(c);
     EXPECT_EQ(Kinds(), (Strings{"down:Over", "up:Over", "click:Over"}));
+}
+
+// The walk keeps what it found on each object between walks: components gained or lost since
+// the last raycast must still decide the next one.
+TEST_F(EventSystemTest, ComponentsAddedOrRemovedBetweenRaycastsDecideTheNext) {
+    ui->Picture("Under", {0, 0}, {400, 400});
+    GameObject* holder = ui->Element("Holder", {0, 0}, {400, 400});
+    GameObject* frame = ui->Element("Frame", {0, 0}, {400, 400});
+    GameObject* outside = &ui->Picture("Outside", {300, 0}, {100, 100}, frame)->gameObject();
+    auto topAt = [&](GameObject* go) {
+        GameObject* hit = EventSystem::current().Raycast(ui->CenterOf(go)).gameObject.Get();
+        return hit ? hit->name : std::string();
+    };
+    EXPECT_EQ(topAt(holder), "Under");
+    EXPECT_EQ(topAt(outside), "Outside");
+
+    Image* picture = holder->AddComponent<Image>();
+    EXPECT_EQ(topAt(holder), "Holder");  // a graphic added after the last walk
+    auto* group = holder->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(topAt(holder), "Under");
+    Destroy(group);
+    Scenes().FlushDestroys();
+    EXPECT_EQ(topAt(holder), "Holder");
+    picture->raycastTarget = false;
+    EXPECT_EQ(topAt(holder), "Under");
+
+    auto* mask = frame->AddComponent<RectMask2D>();
+    EXPECT_EQ(topAt(outside), "");  // clipped away by a mask added above it
+    mask->SetEnabled(false);
+    EXPECT_EQ(topAt(outside), "Outside");
+    mask->SetEnabled(true);
+    Destroy(mask);  // dying, not yet freed: no longer the object's mask
+    EXPECT_EQ(topAt(outside), "Outside");
 }
 
 TEST_F(EventSystemTest, AHandlerOnAParentTakesTheEventsOfItsChildren) {
