@@ -38,7 +38,7 @@ void EmojiReactor::ShowEmoji(bool happy) {
     bubbleObject.SetActive(true);
 
     Engine::Transform& t = bubble->transform();
-    t.localScale = {0, 0, 0};
+    t.SetLocalScale({0, 0, 0});
     Engine::Tweens::Scale(t, 1.0f, PopSeconds)->SetEase(Engine::Ease::InSine)->SetTarget(bubble);
     Engine::Ref<Engine::GameObject> shown = &bubbleObject;
     Engine::Tweens::Scale(t, 0.0f, PopSeconds)

@@ -42,7 +42,7 @@ void BuildFrame(int turnedPercent) {
         GameObject* go = scene.CreateObject("Sprite");
         go->transform().SetPosition(Vec3{Random::Range(-2.8f, 2.8f), Random::Range(-5.0f, 5.0f), 0});
         float angle = Random::Range(0.0f, 360.0f);
-        if (i % 100 < turnedPercent) go->transform().localRotation = angle;
+        if (i % 100 < turnedPercent) go->transform().SetLocalRotation(angle);
         auto* s = go->AddComponent<SpriteRenderer>();
         s->sprite = art[i % 3];
         s->pixelsPerUnit = 192;

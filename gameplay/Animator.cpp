@@ -16,11 +16,14 @@ const Engine::Registrar<Animator> registrar("Animator");
 void Animator::Fields(Engine::FieldVisitor& f) {
     f("defaultState", defaultState);
     f("states", states);
+    chosen = false;
 }
 
 void Animator::Awake() {
     current = defaultState;
-    for (const AnimatorState& s : states)
+    chosen = false;
+    for (const AnimatorState& s : states) {
+        parameters.try_emplace(s.when, false);  // made now, not on the first SetBool in play
         for (const LimbMotion& m : s.motions) {
             Balance* limb = m.limb.Get();
             if (!limb) continue;
@@ -28,14 +31,20 @@ void Animator::Awake() {
             for (const auto& r : rests) known = known || r.first.Get() == limb;
             if (!known) rests.emplace_back(m.limb, limb->targetAngle);
         }
+    }
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
-    parameters[name] = value;
+void Animator::SetBool(std::string_view name, bool value) {
+    auto it = parameters.find(name);
+    bool same = it == parameters.end() ? !value : it->second == value;  // a parameter never set reads false
+    if (it == parameters.end()) it = parameters.emplace(std::string(name), value).first;
+    it->second = value;
+    // Set every frame by the climber: with nothing changed, Choose would pick what it picked.
+    if (same && chosen) return;
     Choose();
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     auto it = parameters.find(name);
     return it != parameters.end() && it->second;
 }
@@ -58,6 +67,7 @@ void Animator::Choose() {
         stateTime = 0;
         RestLimbs();
     }
+    chosen = true;
 }
 
 void Animator::RestLimbs() {

@@ -5,6 +5,7 @@
 /// motion swings a limb's spring target to and fro about its rest angle while the state lasts.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -46,9 +47,9 @@ public:
     std::string defaultState = "idle";
     std::vector<AnimatorState> states;
 
-    void SetBool(const std::string& name, bool value);
+    void SetBool(std::string_view name, bool value);
     /// False for a parameter never set.
-    bool GetBool(const std::string& name) const;
+    bool GetBool(std::string_view name) const;
 
     const std::string& CurrentState() const { return current; }
     bool IsInState(const std::string& name) const { return current == name; }
@@ -64,8 +65,9 @@ private:
     /// Puts every moved limb back on its rest angle.
     void RestLimbs();
     const AnimatorState* Current() const;
-    std::map<std::string, bool> parameters;
+    std::map<std::string, bool, std::less<>> parameters;
     std::string current;
+    bool chosen = false;  // `current` is what Choose picks from the parameters as they are
     float stateTime = 0;
     /// The rest angle of each limb some state moves, as it was when the animator woke.
     std::vector<std::pair<Engine::Ref<Balance>, float>> rests;

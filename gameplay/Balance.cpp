@@ -29,15 +29,21 @@ void Balance::Fields(Engine::FieldVisitor& f) {
     f("myCollider", myCollider);
 }
 
+namespace {
+/// std::fmod(x, 360), which is x itself inside a turn (exactly, the sign of a zero included):
+/// limb angles nearly always are, and the springs ask every step.
+float WrapTurn(float x) { return std::fabs(x) < 360.0f ? x : std::fmod(x, 360.0f); }
+}  // namespace
+
 float Balance::AngleError(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
+    float d = WrapTurn(to - from);
     if (d < 0) d += 360.0f;
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
 
 float Balance::SpringTorque(float currentAngle, float target, float k, float limit) {
-    float current = std::fmod(currentAngle, 360.0f);
+    float current = WrapTurn(currentAngle);
     if (current < 0) current += 360.0f;
     return std::clamp(k * AngleError(current, target), -limit, limit);
 }

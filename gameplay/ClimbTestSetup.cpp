@@ -70,7 +70,12 @@ void ClimbTestSetup::LateUpdate() {
     Engine::Vec3 pos = t.position();
     float target = std::max(cameraMinY, climber->bodyRb->position().y);
     float dt = Engine::Time().DeltaTime();
-    float k = followTime > 0 ? 1.0f - std::exp(-3.0f * dt / followTime) : 1.0f;
+    if (dt != followDt || followTime != followFor) {
+        followDt = dt;
+        followFor = followTime;
+        followFactor = followTime > 0 ? 1.0f - std::exp(-3.0f * dt / followTime) : 1.0f;
+    }
+    float k = followFactor;
     pos.y += (target - pos.y) * k;
     t.SetPosition(pos);
 }

@@ -42,6 +42,10 @@ public:
 
     /// Makes and hangs the climber now (Start does it once).
     PlayerHandController* Spawn();
+
+private:
+    // The follow factor for the last frame time and follow time: both rarely change.
+    float followDt = -1, followFor = -1, followFactor = 1;
 };
 
 }  // namespace Vintrel

@@ -218,10 +218,16 @@ void DragInput::CommonExit() {
     dragEnd = true;
 }
 
+namespace {
+/// Set every frame: one list, made with the program rather than in play.
+std::vector<Engine::Vec3> lineEnds(2);
+std::vector<Engine::Vec3>& LineEnds() { return lineEnds; }
+}  // namespace
+
 void DragInput::InputLoop() {
     float dt = Engine::Time().DeltaTime();
     if (!isAI && LineVisible()) {
-        static std::vector<Engine::Vec3> ends(2);  // set every frame: no list made each time
+        std::vector<Engine::Vec3>& ends = LineEnds();
         ends[0] = StartPoint();
         ends[1] = EndPoint();
         inputLine->SetPositions(ends);

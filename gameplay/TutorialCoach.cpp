@@ -86,7 +86,7 @@ void TutorialCoach::ShowGhost(Engine::Collider2D* hold) {
         pulse += Engine::Time().UnscaledDeltaTime() * pulseRate;
         scale = 1 + PulseAmount * std::sin(pulse * 6.2831853f);
     }
-    ghost->transform().localScale = Engine::Vec3(scale, scale, 1);
+    ghost->transform().SetLocalScale(Engine::Vec3(scale, scale, 1));
 }
 
 void TutorialCoach::Update() {

@@ -34,9 +34,9 @@ void WardrobePiece::Init(const WardrobeItemData& data) {
                 r->sortingOrder = boneSprite->sortingOrder + orderOffset;
             }
     }
-    t.localPosition = {data.position.x, data.position.y, 0};
-    t.localRotation = data.rotation;
-    t.localScale = {data.scale.x, data.scale.y, 0};
+    t.SetLocalPosition({data.position.x, data.position.y, 0});
+    t.SetLocalRotation(data.rotation);
+    t.SetLocalScale({data.scale.x, data.scale.y, 0});
 }
 
 }  // namespace Vintrel

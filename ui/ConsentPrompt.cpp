@@ -68,10 +68,10 @@ void ConsentPrompt::Show(std::function<void()> answered) {
     Engine::Transform& holder = Holder->transform();
     Engine::Tweens::Kill(holder.Id());
     if (MotionPreference::Reduced()) {
-        holder.localScale = {1, 1, 1};
+        holder.SetLocalScale({1, 1, 1});
         return;
     }
-    holder.localScale = {0.8f, 0.8f, 1};
+    holder.SetLocalScale({0.8f, 0.8f, 1});
     Engine::Tweens::Scale(holder, 1.0f, ScaleSeconds)->SetEase(Engine::Ease::OutBack)->SetUpdate(true);
 }
 

@@ -163,7 +163,7 @@ TweenHandle DGAnimator::MakeTween(Engine::GameObject& target, AnimationType kind
                 return AnchoredMove(rt, {to.x, to.y}, duration);
             }
             if (local) {
-                t.localPosition = from;
+                t.SetLocalPosition(from);
                 return Tweens::LocalMove(t, to, duration);
             }
             t.SetPosition(from);
@@ -172,7 +172,7 @@ TweenHandle DGAnimator::MakeTween(Engine::GameObject& target, AnimationType kind
             t.SetRotation(from.z);
             return Tweens::Rotate(t, to.z, duration, Engine::RotateMode::FullTurns);
         case AnimationType::Scale:
-            t.localScale = from;
+            t.SetLocalScale(from);
             return Tweens::Scale(t, to, duration);
         case AnimationType::Color:
             if (auto* image = target.GetComponent<Engine::Image>()) return ColorTween(image, fromCol, toCol, duration);
@@ -212,7 +212,7 @@ TweenHandle DGAnimator::MakeTween(Engine::GameObject& target, AnimationType kind
             }
             Engine::Vec3 ownLocal = own.localPosition;
             if (local) {
-                t.localPosition = ownLocal;
+                t.SetLocalPosition(ownLocal);
                 return Tweens::LocalMove(t, ownLocal + step, duration);
             }
             // World moves still aim at the own local position plus the offset, on the moved axes.

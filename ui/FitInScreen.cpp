@@ -40,7 +40,7 @@ void FitInScreen::Fit() {
     float fitX = (room.width * 0.5f - margin - std::fabs(offset.x)) / (size.width * 0.5f);
     float fitY = (room.height * 0.5f - margin - std::fabs(offset.y)) / (size.height * 0.5f);
     scale = std::clamp(std::min(fitX, fitY), 0.05f, 1.0f);
-    transform().localScale = {scale, scale, 1};
+    transform().SetLocalScale({scale, scale, 1});
 }
 
 }  // namespace Vintrel

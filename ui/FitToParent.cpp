@@ -46,7 +46,7 @@ float FitToParent::FittingScale(const Engine::RectTransform& element, float marg
 
 void FitToParent::Fit(Engine::RectTransform& element, float margin) {
     float scale = FittingScale(element, margin);
-    element.transform().localScale = {scale, scale, 1};
+    element.transform().SetLocalScale({scale, scale, 1});
 }
 
 void FitToParent::Awake() {
@@ -69,7 +69,7 @@ void FitToParent::Refit() {
         positionKept = true;
     }
     float scale = FittingScale(*rt, margin, topReserve);
-    rt->transform().localScale = {scale, scale, 1};
+    rt->transform().SetLocalScale({scale, scale, 1});
     rt->anchoredPosition = authoredPosition;
     std::optional<Engine::Rect> room = Room(*rt);
     if (!room) return;

@@ -128,7 +128,7 @@ void PopUp::ShowPopUpNow(const std::string& message, const std::string& infoSpri
     Engine::Transform& holder = Holder->transform();
     // Reduced motion: the box stands at full size at once (a zero-length scale still unlocks Close).
     const bool still = MotionPreference::Reduced();
-    holder.localScale = still ? Engine::Vec3{1, 1, 1} : Engine::Vec3{0, 0, 0};
+    holder.SetLocalScale(still ? Engine::Vec3{1, 1, 1} : Engine::Vec3{0, 0, 0});
     Engine::Ref<Engine::Button> closeBtn = CloseBtn;
     Engine::Tweens::Scale(holder, 1.0f, still ? 0.0f : ScaleSeconds)
         ->SetEase(Engine::Ease::InBounce)
@@ -233,7 +233,7 @@ void PopUp::ClosePop() {
     Engine::Tweens::Kill(LoadingTweenId);
     if (CloseBtn) CloseBtn->interactable = false;
     Engine::Transform& holder = Holder->transform();
-    holder.localScale = {1, 1, 1};
+    holder.SetLocalScale({1, 1, 1});
     Engine::Tweens::Scale(holder, 0.0f, ScaleSeconds)
         ->SetEase(Engine::Ease::OutSine)
         ->SetId(CloseTweenId)

@@ -98,7 +98,7 @@ void VideoTutorialManager::StartTutorial() {
         // In a wide window the panel opens to the size that fits.
         bool still = MotionPreference::Reduced();
         float full = FitToParent::FittingScale(*holder, PanelMargin);
-        holder->transform().localScale = still ? Engine::Vec3{full, full, 1} : Engine::Vec3{0, 0, 0};
+        holder->transform().SetLocalScale(still ? Engine::Vec3{full, full, 1} : Engine::Vec3{0, 0, 0});
         if (!still) Engine::Tweens::Scale(holder->transform(), full, PanelSeconds);
     }
     if (tutorialText) tutorialText->text = "Please Wait";
@@ -166,7 +166,7 @@ void VideoTutorialManager::EndTutorial() {
     }
     if (holder) {
         float full = FitToParent::FittingScale(*holder, PanelMargin);
-        holder->transform().localScale = {full, full, 1};
+        holder->transform().SetLocalScale({full, full, 1});
         Engine::Tweens::Scale(holder->transform(), 0.0f, PanelSeconds);
     }
 }

@@ -76,7 +76,7 @@ void LineRenderFollow::ResetPositions() {
 void LineRenderFollow::Update() {
     float t = static_cast<float>(Engine::Time().Time());
     if (Engine::Transform* wiggle = wiggleTransform.Get(); wiggle && UseWiggle)
-        wiggle->localRotation = wiggleMagnitude * std::sin(t * wiggleSpeed);
+        wiggle->SetLocalRotation(wiggleMagnitude * std::sin(t * wiggleSpeed));
     Engine::Transform* head = target.Get();
     if (!head || segmentPoses.empty()) return;
     float dt = Engine::Time().DeltaTime();

@@ -37,8 +37,8 @@ void SpriteStretch::Refit() {
     float a = 2 * corner.x / size.x;
     float b = 2 * corner.y / size.y;
     if (KeepAspectRatio) a = b = std::max(a, b);
-    Engine::Vec3& scale = transform().localScale;
-    scale = {a * muliplyfactor, scaleY ? b * muliplyfactor : scale.y, 1};
+    Engine::Transform& t = transform();
+    t.SetLocalScale({a * muliplyfactor, scaleY ? b * muliplyfactor : t.localScale.y, 1});
 }
 
 }  // namespace Vintrel

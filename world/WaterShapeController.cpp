@@ -91,7 +91,7 @@ void WaterShapeController::SetWaves() {
         Engine::GameObject* point = Engine::Instantiate(wavePointPref, &parent->transform());
         WaterSpring* spring = point ? point->GetComponent<WaterSpring>() : nullptr;
         if (!spring) continue;
-        point->transform().localPosition = Engine::Vec3(p, 0);
+        point->transform().SetLocalPosition(Engine::Vec3(p, 0));
         spring->Init(shape);
         springs.emplace_back(spring);
     }

@@ -43,7 +43,7 @@ void WaterSpring::WaveSpringUpdate(float springStiffness, float dampening) {
     force = -springStiffness * (p.y - target_height) - dampening * velocity;
     velocity += force;
     p.y += velocity;
-    transform().localPosition = p;
+    transform().SetLocalPosition(p);
 }
 
 void WaterSpring::WavePointUpdate() {

@@ -45,7 +45,7 @@ void WindStreaks::Update() {
     float downwind = wind->forceAngle + (force > 0 ? 0.0f : 180.0f);
     transform().SetRotation(downwind - 90);
     Engine::Vec2 back = Engine::Rotate({-halfLength, 0}, downwind);
-    transform().localPosition = {back.x, back.y, transform().localPosition.z};
+    transform().SetLocalPosition({back.x, back.y, transform().localPosition.z});
 }
 
 }  // namespace Vintrel

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 
 namespace Engine {
 
@@ -16,6 +17,7 @@ void Component::SetEnabled(bool value) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     // Like the engines we learn from: a routine cannot start on an inactive object.
     if (!owner || !owner->activeInHierarchy() || IsDestroying()) return {};
+    Lifecycle::RoutineStarted();
     return routines.Start(std::move(routine));
 }
 

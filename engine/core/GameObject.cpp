@@ -13,11 +13,14 @@ namespace {
 int depth = 0;
 unsigned long long version = 1;
 bool startsPending = false;
+unsigned long long routineStarts = 0;
 }  // namespace
 bool Suspended() { return depth > 0; }
 unsigned long long Version() { return version; }
 void Changed() { ++version; }
 bool& StartsPending() { return startsPending; }
+unsigned long long RoutineStarts() { return routineStarts; }
+void RoutineStarted() { ++routineStarts; }
 Suspend::Suspend() { ++depth; }
 Suspend::~Suspend() { --depth; }
 }  // namespace Lifecycle
@@ -33,7 +36,11 @@ GameObject::~GameObject() {
     // Children are freed by the scene; just unhook from the hierarchy.
     if (transformComponent->parentTransform)
         std::erase(transformComponent->parentTransform->children, transformComponent);
-    for (Transform* c : transformComponent->children) c->parentTransform = nullptr;
+    for (Transform* c : transformComponent->children) {
+        c->parentTransform = nullptr;
+        c->stale = false;
+        c->MarkMoved();
+    }
     transformComponent->children.clear();
     while (components.size() > 1) components.pop_back();  // newest first, Transform last
 }

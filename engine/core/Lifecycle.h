@@ -11,6 +11,10 @@ unsigned long long Version();
 void Changed();
 /// Set when a component started running and has not had its Start yet.
 bool& StartsPending();
+/// Bumped whenever a component starts a routine (the frame loop visits only components with
+/// routines, and looks at all of them again when this moves).
+unsigned long long RoutineStarts();
+void RoutineStarted();
 
 class Suspend {
 public:

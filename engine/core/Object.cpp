@@ -1,63 +1,61 @@
 #include "engine/core/Object.h"
 
+#include <cassert>
+#include <cstdlib>
+#include <new>
+
 #include "engine/core/Changes.h"
 
-#include <cassert>
-#include <vector>
-
 namespace Engine {
+namespace ObjectSlots {
+constinit Table table;
+}  // namespace ObjectSlots
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using ObjectSlots::Slot;
+using ObjectSlots::table;
 
-// A slot map: freed slots bump their generation so stale ids never resolve.
-struct Registry {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 is "none"
-    std::vector<uint32_t> free;
-    uint64_t freed = 0;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
+void Grow() {
+    uint32_t capacity = table.capacity ? table.capacity * 2 : 256;
+    auto* slots = static_cast<Slot*>(std::realloc(table.slots, capacity * sizeof(Slot)));
+    if (!slots) throw std::bad_alloc();
+    for (uint32_t i = table.capacity; i < capacity; ++i) new (&slots[i]) Slot{};
+    table.slots = slots;
+    table.capacity = capacity;
 }
 
 }  // namespace
 
 Object::Object() {
-    Registry& r = registry();
-    uint32_t index;
-    if (!r.free.empty()) {
-        index = r.free.back();
-        r.free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(r.slots.size());
-        r.slots.push_back({});
+    if (table.size == 0) {  // slot 0 is "none"
+        Grow();
+        table.size = 1;
     }
-    r.slots[index].object = this;
-    id = {index, r.slots[index].generation};
+    uint32_t index;
+    if (table.firstFree != 0) {  // the last freed slot first
+        index = table.firstFree;
+        table.firstFree = table.slots[index].nextFree;
+    } else {
+        if (table.size == table.capacity) Grow();
+        index = table.size++;
+    }
+    Slot& s = table.slots[index];
+    s.object = this;
+    s.nextFree = 0;
+    id = {index, s.generation};
 }
 
 Object::~Object() {
-    Registry& r = registry();
-    assert(id.index < r.slots.size() && r.slots[id.index].object == this);
-    Slot& s = r.slots[id.index];
+    assert(id.index < table.size && table.slots[id.index].object == this);
+    Slot& s = table.slots[id.index];
     s.object = nullptr;
     ++s.generation;
-    r.free.push_back(id.index);
-    ++r.freed;
+    s.nextFree = table.firstFree;
+    table.firstFree = id.index;
+    ++table.freed;
 }
 
-uint64_t ObjectsFreed() { return registry().freed; }
-
-Object* Object::Find(ObjectId id) {
-    const Registry& r = registry();
-    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-}
+uint64_t ObjectsFreed() { return table.freed; }
 
 }  // namespace Engine

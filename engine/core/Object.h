@@ -13,6 +13,27 @@ struct ObjectId {
     constexpr explicit operator bool() const { return index != 0; }
 };
 
+class Object;
+
+namespace ObjectSlots {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;  // while free: the next free slot (0 ends the list)
+};
+/// A slot map: freed slots bump their generation so stale ids never resolve. Slot 0 is "none".
+/// Plain data, constant-initialised and never freed, so objects made during static initialisation
+/// or freed at exit find it; looked up inline because every Ref reads it.
+struct Table {
+    Slot* slots = nullptr;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+    uint32_t firstFree = 0;
+    uint64_t freed = 0;
+};
+extern constinit Table table;
+}  // namespace ObjectSlots
+
 class Object {
 public:
     Object();
@@ -25,7 +46,12 @@ public:
     bool IsDestroying() const { return destroying; }
 
     /// Looks an id up; null when the object has been freed.
-    static Object* Find(ObjectId id);
+    static Object* Find(ObjectId id) {
+        const ObjectSlots::Table& t = ObjectSlots::table;
+        if (id.index == 0 || id.index >= t.size) return nullptr;
+        const ObjectSlots::Slot& s = t.slots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
 protected:
     friend class Scene;

@@ -92,17 +92,17 @@ void ApplyObjectFields(GameObject& go, const Json& def) {
     if (auto it = def.find("active"); it != def.end()) go.SetActive(it->get<bool>());
     Transform& t = go.transform();
     if (auto it = def.find("position"); it != def.end()) {
-        t.localPosition = {DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
-                           it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 0.0f};
+        t.SetLocalPosition({DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
+                           it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 0.0f});
     }
-    if (auto it = def.find("rotation"); it != def.end()) t.localRotation = it->get<float>();
+    if (auto it = def.find("rotation"); it != def.end()) t.SetLocalRotation(it->get<float>());
     if (auto it = def.find("scale"); it != def.end()) {
         if (it->is_number()) {
             float s = it->get<float>();
-            t.localScale = {s, s, 1};
+            t.SetLocalScale({s, s, 1});
         } else {
-            t.localScale = {DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
-                            it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 1.0f};
+            t.SetLocalScale({DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
+                            it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 1.0f});
         }
     }
 }

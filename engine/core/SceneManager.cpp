@@ -197,7 +197,7 @@ void SceneManager::FlushDestroys() {
     }
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() const { return {persistent.get(), active.get()}; }
+std::array<Scene*, 2> SceneManager::LoadedScenes() const { return {persistent.get(), active.get()}; }
 
 std::vector<Component*> SceneManager::LiveComponents() const {
     std::vector<Component*> out;

@@ -1,6 +1,7 @@
 #pragma once
 /// Scenes by name (data/scenes/NAME.json), loaded asynchronously in single mode with activation
 /// that can be held back; objects marked to survive loads live in the persistent scene.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ public:
     std::vector<Component*> LiveComponents() const;
     /// Every component on an active object (for routines and Start).
     std::vector<Component*> ActiveObjectComponents() const;
-    std::vector<Scene*> LoadedScenes() const;
+    /// The persistent scene, then the active one (a fixed pair: the frame loop walks it without a list).
+    std::array<Scene*, 2> LoadedScenes() const;
 
     /// Unloads everything (between tests).
     void Reset();

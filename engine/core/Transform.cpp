@@ -25,6 +25,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parentTransform) std::erase(parentTransform->children, this);
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
+    stale = false;  // a new parent: the whole subtree is worked out again
+    MarkMoved();
     // Like the engines we learn from, a re-parented object moves into its parent's scene.
     Scene* from = gameObject().scene();
     Scene* to = newParent ? newParent->gameObject().scene() : nullptr;
@@ -90,7 +92,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 namespace {
-unsigned long long lastStamp = 0;
+uint64_t lastStamp = 0;
 
 template <class T>
 bool Same(const T& a, const T& b) {
@@ -98,31 +100,51 @@ bool Same(const T& a, const T& b) {
 }
 }  // namespace
 
-const Transform::WorldPose& Transform::World() const {
+void Transform::MarkMoved() {
+    if (stale) return;
+    stale = true;
+    for (Transform* c : children) c->MarkMoved();
+}
+
+void Transform::SetLocalPosition(Vec3 value) {
+    if (Same(value, local.position)) return;
+    local.position = value;
+    MarkMoved();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    if (Same(degrees, local.rotation)) return;
+    local.rotation = degrees;
+    MarkMoved();
+}
+
+void Transform::SetLocalScale(Vec3 value) {
+    if (Same(value, local.scale)) return;
+    local.scale = value;
+    MarkMoved();
+}
+
+void Transform::SetLocalPose(Vec3 position, float degrees) {
+    if (Same(position, local.position) && Same(degrees, local.rotation)) return;
+    local.position = position;
+    local.rotation = degrees;
+    MarkMoved();
+}
+
+const Transform::WorldPose& Transform::WorkOutWorld() const {
     // The same arithmetic as composing the parent's pose each time, so results do not move.
-    const WorldPose* parentPose = parentTransform ? &parentTransform->World() : nullptr;
-    Cache& c = cache;
-    if (c.stamp != 0 && c.parent == parentTransform &&
-        (!parentTransform || c.parentStamp == parentTransform->cache.stamp) && Same(c.localPosition, localPosition) &&
-        Same(c.localRotation, localRotation) && Same(c.localScale, localScale))
-        return c.pose;
-    c.localPosition = localPosition;
-    c.localRotation = localRotation;
-    c.localScale = localScale;
-    c.parent = parentTransform;
-    if (!parentPose) {
-        c.parentStamp = 0;
-        c.pose = {localPosition, localRotation, localScale};
+    if (!parentTransform) {
+        pose = {local.position, local.rotation, local.scale};
     } else {
-        const WorldPose& p = *parentPose;
-        c.parentStamp = parentTransform->cache.stamp;
-        Vec2 at = p.position.xy() + Rotate({localPosition.x * p.scale.x, localPosition.y * p.scale.y}, p.rotation);
-        c.pose.position = {at.x, at.y, p.position.z + localPosition.z};
-        c.pose.rotation = p.rotation + localRotation;
-        c.pose.scale = {p.scale.x * localScale.x, p.scale.y * localScale.y, p.scale.z * localScale.z};
+        const WorldPose& p = parentTransform->World();
+        Vec2 at = p.position.xy() + Rotate({local.position.x * p.scale.x, local.position.y * p.scale.y}, p.rotation);
+        pose.position = {at.x, at.y, p.position.z + local.position.z};
+        pose.rotation = p.rotation + local.rotation;
+        pose.scale = {p.scale.x * local.scale.x, p.scale.y * local.scale.y, p.scale.z * local.scale.z};
     }
-    c.stamp = ++lastStamp;
-    return c.pose;
+    stamp = ++lastStamp;
+    stale = false;
+    return pose;
 }
 
 Vec2 Transform::TransformPoint(Vec2 local) const {
@@ -141,17 +163,17 @@ Vec3 Transform::position() const { return World().position; }
 
 void Transform::SetPosition(Vec3 world) {
     if (!parentTransform) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Vec2 l = parentTransform->InverseTransformPoint(world.xy());
-    localPosition = {l.x, l.y, world.z - parentTransform->World().position.z};
+    SetLocalPosition({l.x, l.y, world.z - parentTransform->World().position.z});
 }
 
 float Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(float worldDegrees) {
-    localRotation = parentTransform ? worldDegrees - parentTransform->World().rotation : worldDegrees;
+    SetLocalRotation(parentTransform ? worldDegrees - parentTransform->World().rotation : worldDegrees);
 }
 
 Vec3 Transform::lossyScale() const { return World().scale; }

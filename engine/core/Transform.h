@@ -1,5 +1,6 @@
 #pragma once
 /// Position, rotation (degrees about the depth axis) and scale, local to the parent.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,17 @@ namespace Engine {
 
 class Transform final : public Component {
 public:
-    Vec3 localPosition{};
-    float localRotation = 0;  // degrees
-    Vec3 localScale{1, 1, 1};
+    /// The local values, read-only: code changes them through the setters, which tell this
+    /// transform and its descendants that their world poses moved.
+    const Vec3& localPosition = local.position;
+    const float& localRotation = local.rotation;  // degrees
+    const Vec3& localScale = local.scale;
+
+    void SetLocalPosition(Vec3 value);
+    void SetLocalRotation(float degrees);
+    void SetLocalScale(Vec3 value);
+    /// Position and rotation at once (one walk of the descendants).
+    void SetLocalPose(Vec3 position, float degrees);
 
     Transform* parent() const { return parentTransform; }
     /// Re-parents. With `worldPositionStays` the world pose is kept.
@@ -43,29 +52,38 @@ public:
     Vec2 right() const { return TransformDirection({1, 0}); }
     Vec2 up() const { return TransformDirection({0, 1}); }
 
-    /// The world pose, worked out once and kept until this transform's local values or an
-    /// ancestor's change (the local fields are public, so the check compares them).
+    /// The world pose, worked out once and kept until this transform's local values, its parent
+    /// or an ancestor's local values change (the setters and re-parenting mark the subtree).
     struct WorldPose {
         Vec3 position{};
         float rotation = 0;
         Vec3 scale{1, 1, 1};
     };
-    const WorldPose& World() const;
+    const WorldPose& World() const { return stale ? WorkOutWorld() : pose; }
+    /// Moves whenever the world pose is worked out anew: a reader that kept the stamp of the pose
+    /// it looked at knows the pose has not changed while the stamp stays.
+    uint64_t WorldStamp() const {
+        World();
+        return stamp;
+    }
 
 private:
     friend class GameObject;
+    const WorldPose& WorkOutWorld() const;
+    /// This transform's world pose and its descendants' are out of date.
+    void MarkMoved();
+
+    struct Local {
+        Vec3 position{};
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    } local;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
-    struct Cache {
-        Vec3 localPosition{};
-        float localRotation = 0;
-        Vec3 localScale{};
-        const Transform* parent = nullptr;
-        unsigned long long parentStamp = 0;
-        unsigned long long stamp = 0;  // 0: never worked out
-        WorldPose pose;
-    };
-    mutable Cache cache;
+    // Stale implies every descendant is stale too, so marking stops at a stale transform.
+    mutable bool stale = true;
+    mutable uint64_t stamp = 0;
+    mutable WorldPose pose;
 };
 
 }  // namespace Engine

@@ -27,8 +27,12 @@ void AreaEffector2D::OnDisable() {
 
 void AreaEffector2D::ApplyForces() {
     // Bodies in contact order, each once. Nothing below runs game code, so one buffer serves
-    // every effector and keeps its room between steps.
-    static std::vector<b2Body*> bodies;
+    // every effector and keeps its room between steps (room for a crowd from the start).
+    static std::vector<b2Body*> bodies = [] {
+        std::vector<b2Body*> v;
+        v.reserve(64);
+        return v;
+    }();
     bodies.clear();
     if (collidersVersion != Lifecycle::Version() || collidersFrees != ObjectsFreed()) {
         // Enabling, disabling, adding or destroying a component moves the version.

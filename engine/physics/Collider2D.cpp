@@ -107,6 +107,7 @@ void Collider2D::Build() {
     std::vector<ColliderShape> shapes;
     Shapes(shapes);
     Transform& t = transform();
+    synced = &t;
     b2Body* target;
     Rigidbody2D* rb = FindRigidbody();
     ShapeFrame frame = FrameOn(t, rb ? &rb->transform() : nullptr);
@@ -134,6 +135,7 @@ void Collider2D::Build() {
         syncedPosition = p;
         syncedRotation = r;
     }
+    poseStamp = 0;
     epoch = world.Epoch();
     filterLayer = gameObject().layer();
     builtPosition = frame.position;
@@ -171,19 +173,32 @@ void Collider2D::ForgetFixtures() {
     attachedBody = {};
 }
 
-void Collider2D::SyncBeforeStep() {
-    if (epoch != World().Epoch()) return;
+void Collider2D::SyncBeforeStep(uint32_t worldEpoch) {
+    if (epoch != worldEpoch) return;
+    // Most colliders sit on their own body's object and nothing changed: the checks would find so.
+    if ((!fixtures.empty() || ownBody) && flatFrame && synced->WorldStamp() == poseStamp &&
+        gameObject().layer() == filterLayer)
+        return;
+    SyncChanged();
+}
+
+void Collider2D::SyncChanged() {
     if (fixtures.empty() && !ownBody) {
         filterLayer = gameObject().layer();
         return;
     }
     Transform& t = transform();
+    // The pose checks compare with what was built or pushed when the stamp was last seen: with the
+    // stamp unchanged they would come out the same.
+    uint64_t stamp = t.WorldStamp();
+    bool moved = stamp != poseStamp;
+    poseStamp = stamp;
     const Transform::WorldPose& pose = t.World();
     // Moved or scaled relative to its body (or rescaled when static): make the fixtures again.
     if (flatFrame) {
         // The frame FrameOn gives here: no offset, no turn, the object's world scale.
-        if (pose.scale.x != builtScale.x || pose.scale.y != builtScale.y || builtPosition != Vec2{} ||
-            builtRotation != 0) {
+        if (moved && (pose.scale.x != builtScale.x || pose.scale.y != builtScale.y || builtPosition != Vec2{} ||
+                      builtRotation != 0)) {
             Rebuild();
             return;
         }
@@ -201,7 +216,7 @@ void Collider2D::SyncBeforeStep() {
         for (b2Fixture* f : fixtures) f->SetFilterData(filter);
         filterLayer = now;
     }
-    if (!ownBody) return;
+    if (!ownBody || !moved) return;
     Vec3 p = pose.position;
     float r = pose.rotation;
     if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&

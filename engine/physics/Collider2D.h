@@ -90,8 +90,9 @@ public:
     const std::vector<b2Fixture*>& Fixtures() const;
     /// Its body was destroyed along with the fixtures; forget them.
     void ForgetFixtures();
-    /// Per step: layer changes reach the filter; a static collider's own body follows its transform.
-    void SyncBeforeStep();
+    /// Per step (the world's epoch passed in): layer changes reach the filter; a static collider's
+    /// own body follows its transform.
+    void SyncBeforeStep(uint32_t worldEpoch);
     /// The layer matrix changed: contacts are filtered again.
     void Refilter();
 
@@ -103,6 +104,8 @@ protected:
 
 private:
     void Build();
+    /// The checks of SyncBeforeStep for a collider that may have moved.
+    void SyncChanged();
     void DestroyFixtures();
     b2Body* OwnBody() const;
 
@@ -119,6 +122,8 @@ private:
     bool flatFrame = false;  // on its own body or its body's object: the frame is only its scale
     Vec3 syncedPosition{};
     float syncedRotation = 0;
+    uint64_t poseStamp = 0;  // the transform's world stamp when the checks below last ran
+    const Transform* synced = nullptr;  // this object's transform, kept for the per-step check
 };
 
 }  // namespace Engine

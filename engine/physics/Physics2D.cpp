@@ -41,7 +41,9 @@ public:
     explicit Gatherer(std::vector<b2Fixture*>& found) : found(found) {}
     std::vector<b2Fixture*>& found;
     bool ReportFixture(b2Fixture* f) override {
-        if (std::find(found.begin(), found.end(), f) == found.end()) found.push_back(f);
+        // Only a chain has more than one box in the tree; other fixtures come once.
+        if (f->GetType() != b2Shape::e_chain || std::find(found.begin(), found.end(), f) == found.end())
+            found.push_back(f);
         return true;
     }
 };
@@ -49,7 +51,11 @@ public:
 /// One buffer for every query: a query runs no game code and none runs inside another, and the
 /// buffer keeps its room, so queries made every step allocate nothing.
 const std::vector<b2Fixture*>& Gather(Vec2 lower, Vec2 upper) {
-    static std::vector<b2Fixture*> found;
+    static std::vector<b2Fixture*> found = [] {
+        std::vector<b2Fixture*> v;
+        v.reserve(64);
+        return v;
+    }();
     found.clear();
     Gatherer g(found);
     b2AABB box;

@@ -102,6 +102,11 @@ struct ContactEvent {
 /// capsule, a split polygon, an edge chain) begins and ends a contact once.
 class ContactRecorder final : public b2ContactListener {
 public:
+    /// Room for a busy scene's contacts from the start: they come and go in play.
+    ContactRecorder() {
+        events.reserve(64);
+        pairs.reserve(256);
+    }
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 

@@ -171,6 +171,10 @@ struct PhysicsWorld::Impl {
     std::vector<ObjectId> receivers;
     std::vector<ContactEvent> batch;
 
+    Impl() {
+        receivers.reserve(32);
+        batch.reserve(64);  // trades places with the recorder's events
+    }
     void Make() {
         world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         world->SetContactListener(&contacts);
@@ -274,9 +278,10 @@ void PhysicsWorld::PreStep(float dt) {
     uint64_t matrix = Physics::MatrixVersion();
     bool refilter = matrix != impl->matrixVersion;
     impl->matrixVersion = matrix;
+    uint32_t epoch = impl->epoch;
     for (Collider2D* c : colliders) {
         if (refilter) c->Refilter();
-        c->SyncBeforeStep();
+        c->SyncBeforeStep(epoch);
     }
     for (Rigidbody2D* rb : bodies) rb->PreStep(dt);
     for (Joint2D* j : joints) j->PreStep();

@@ -83,8 +83,10 @@ void Rigidbody2D::OnEnable() {
     }
     body = world.B2().CreateBody(&def);
     epoch = world.Epoch();
+    synced = &t;
     syncedPosition = p;
     syncedRotation = r;
+    poseStamp = 0;
     bodyPosition = FromB2(body->GetPosition());
     bodyAngle = body->GetAngle();
     heldPosition = p.xy();
@@ -341,11 +343,26 @@ int Rigidbody2D::HierarchyDepth() const {
 void Rigidbody2D::PreStep(float dt) {
     b2Body* b = body;
     if (!b) return;
-    const Transform::WorldPose& pose = transform().World();
+    // Unchanged since the last look and no move queued: only the awake state is noted.
+    if (synced->WorldStamp() == poseStamp && !hasMoveTarget && !hasRotationTarget) {
+        awakeBeforeStep = b->IsAwake();
+        return;
+    }
+    PreStepChanged(dt);
+}
+
+void Rigidbody2D::PreStepChanged(float dt) {
+    b2Body* b = body;
+    // Unchanged since the last look: the comparison below would come out as it did then.
+    const Transform& t = *synced;
+    uint64_t stamp = t.WorldStamp();
+    bool looked = stamp == poseStamp;
+    poseStamp = stamp;
+    const Transform::WorldPose& pose = t.World();
     Vec3 p = pose.position;
     float r = pose.rotation;
-    if ((p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) && InWorld(b2Vec2{p.x, p.y}) &&
-        std::isfinite(r)) {
+    if (!looked && (p.x != syncedPosition.x || p.y != syncedPosition.y || r != syncedRotation) &&
+        InWorld(b2Vec2{p.x, p.y}) && std::isfinite(r)) {
         // Code moved the transform: the body jumps there.
         b->SetTransform({p.x, p.y}, r * Deg2Rad);
         Record(*b, BodyPush::Kind::Pose, p.x, p.y, r * Deg2Rad);
@@ -407,23 +424,22 @@ void Rigidbody2D::PostStep() {
     float angle = b->GetAngle();
     if (p == bodyPosition && angle == bodyAngle) return;  // resting or asleep: nothing to write
     // What SetPosition and SetRotation do, with the parent's pose looked up once.
-    Transform& t = transform();
+    Transform& t = *synced;
     float z = t.World().position.z;
     float degrees = angle * Rad2Deg;
     if (Transform* parent = t.parent()) {
         const Transform::WorldPose& up = parent->World();
         Vec3 s = up.scale;
         Vec2 d = Rotate(p - up.position.xy(), -up.rotation);
-        t.localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, z - up.position.z};
-        t.localRotation = degrees - up.rotation;
+        t.SetLocalPose({s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, z - up.position.z}, degrees - up.rotation);
     } else {
-        t.localPosition = Vec3(p, z);
-        t.localRotation = degrees;
+        t.SetLocalPose(Vec3(p, z), degrees);
     }
     // Remember what the transform reads back, so only real changes by code count as moves.
     const Transform::WorldPose& now = t.World();
     syncedPosition = now.position;
     syncedRotation = now.rotation;
+    poseStamp = t.WorldStamp();
     bodyPosition = p;
     bodyAngle = angle;
 }

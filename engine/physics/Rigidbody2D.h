@@ -120,6 +120,8 @@ public:
 private:
     void ApplyType();
     void PullFromBody();
+    /// PreStep for a body whose transform may have moved or that has a move queued.
+    void PreStepChanged(float dt);
 
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
     float massValue = 1;
@@ -136,6 +138,8 @@ private:
     uint32_t epoch = 0;
     Vec3 syncedPosition{};  // transform pose last pushed or written
     float syncedRotation = 0;
+    uint64_t poseStamp = 0;  // the transform's world stamp when its pose was last looked at
+    Transform* synced = nullptr;  // this object's transform, kept for the per-step checks
     Vec2 bodyPosition{};  // body pose at that time
     float bodyAngle = 0;
     bool hasMoveTarget = false, hasRotationTarget = false;

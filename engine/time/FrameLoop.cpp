@@ -53,6 +53,33 @@ void FrameLoop::RefreshLists() {
         }
 }
 
+void FrameLoop::TickRoutines() {
+    // Checked again per component: an earlier routine may have destroyed or deactivated this one's object.
+    auto tick = [](Component* c) {
+        if (c->Routines().Empty()) return;
+        if (!c->IsDestroying() && !c->gameObject().IsDestroying() && c->gameObject().activeInHierarchy())
+            c->Routines().Tick();
+    };
+    if (ownersStarts != Lifecycle::RoutineStarts() || ownersLists != listsVersion) {
+        ownersStarts = Lifecycle::RoutineStarts();
+        ownersLists = listsVersion;
+        routineOwners.clear();
+        if (routineOwners.capacity() == 0) routineOwners.reserve(64);  // made in the first frame
+        for (size_t i = 0; i < activeObjects.size(); ++i)
+            if (!activeObjects[i]->Routines().Empty()) routineOwners.push_back(i);
+    }
+    // Only those that had routines; once a routine starts during the pass, the rest of the pass
+    // looks at every component after the one ticking, as a walk of them all would.
+    const size_t n = activeObjects.size();
+    for (size_t i : routineOwners) {
+        tick(activeObjects[i]);
+        if (ownersStarts != Lifecycle::RoutineStarts()) {
+            for (++i; i < n; ++i) tick(activeObjects[i]);
+            return;
+        }
+    }
+}
+
 void FrameLoop::StartPending() {
     if (!Lifecycle::StartsPending()) return;
     Lifecycle::StartsPending() = false;  // components enabled by a Start below set it again
@@ -100,14 +127,8 @@ void FrameLoop::Frame(float realDt) {
     RefreshLists();
     for (size_t i = 0, n = updates.size(); i < n; ++i)
         if (updates[i]->isActiveAndEnabled()) updates[i]->Update();
-    // Checked again per component: an earlier routine may have destroyed or deactivated this one's object.
     RefreshLists();
-    for (size_t i = 0, n = activeObjects.size(); i < n; ++i) {
-        Component* c = activeObjects[i];
-        if (c->Routines().Empty()) continue;
-        if (!c->IsDestroying() && !c->gameObject().IsDestroying() && c->gameObject().activeInHierarchy())
-            c->Routines().Tick();
-    }
+    TickRoutines();
     for (auto* s : running) s->AfterRoutines();
     RefreshLists();
     for (size_t i = 0, n = lateUpdates.size(); i < n; ++i)

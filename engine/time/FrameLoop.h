@@ -41,11 +41,16 @@ public:
 private:
     void StartPending();
     void RefreshLists();
+    void TickRoutines();
     std::vector<EngineSystem*> systems;
     std::vector<EngineSystem*> running;  // this frame's systems
     // Running components by callback, kept until the lifecycle changes.
     std::vector<Component*> live, fixedUpdates, updates, lateUpdates, activeObjects;
     unsigned long long listsVersion = 0;
+    // Where in activeObjects the components with routines sat when the lists or the routines
+    // last changed.
+    std::vector<std::size_t> routineOwners;
+    unsigned long long ownersStarts = ~0ull, ownersLists = ~0ull;
     double accumulator = 0;
     int maxSteps = 8;
     int stepsLastFrame = 0;

@@ -214,7 +214,7 @@ TweenHandle Tweens::Move(Transform& t, Vec3 end, float duration) {
 }
 
 TweenHandle Tweens::LocalMove(Transform& t, Vec3 end, float duration) {
-    return To([&t] { return t.localPosition; }, [&t](Vec3 v) { t.localPosition = v; }, end, duration)->SetTarget(&t);
+    return To([&t] { return t.localPosition; }, [&t](Vec3 v) { t.SetLocalPosition(v); }, end, duration)->SetTarget(&t);
 }
 
 TweenHandle Tweens::Rotate(Transform& t, float endDegrees, float duration, RotateMode mode) {
@@ -226,25 +226,25 @@ TweenHandle Tweens::Rotate(Transform& t, float endDegrees, float duration, Rotat
 
 TweenHandle Tweens::LocalRotate(Transform& t, float endDegrees, float duration, RotateMode mode) {
     auto tween = std::make_unique<ValueTween<float>>([&t] { return t.localRotation; },
-                                                     [&t](float v) { t.localRotation = v; }, endDegrees, duration);
+                                                     [&t](float v) { t.SetLocalRotation(v); }, endDegrees, duration);
     tween->shortestAngle = mode == RotateMode::Shortest;
     return Add(std::move(tween))->SetTarget(&t);
 }
 
 TweenHandle Tweens::Scale(Transform& t, Vec3 end, float duration) {
-    return To([&t] { return t.localScale; }, [&t](Vec3 v) { t.localScale = v; }, end, duration)->SetTarget(&t);
+    return To([&t] { return t.localScale; }, [&t](Vec3 v) { t.SetLocalScale(v); }, end, duration)->SetTarget(&t);
 }
 
 TweenHandle Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
                                   bool fadeOut) {
-    return Shake([&t] { return t.localPosition; }, [&t](Vec3 v) { t.localPosition = v; }, duration, strength, vibrato,
+    return Shake([&t] { return t.localPosition; }, [&t](Vec3 v) { t.SetLocalPosition(v); }, duration, strength, vibrato,
                  randomness, fadeOut)
         ->SetTarget(&t);
 }
 
 TweenHandle Tweens::ShakeScale(Transform& t, float duration, float strength, int vibrato, float randomness,
                                bool fadeOut) {
-    return Shake([&t] { return t.localScale; }, [&t](Vec3 v) { t.localScale = v; }, duration, strength, vibrato,
+    return Shake([&t] { return t.localScale; }, [&t](Vec3 v) { t.SetLocalScale(v); }, duration, strength, vibrato,
                  randomness, fadeOut)
         ->SetTarget(&t);
 }

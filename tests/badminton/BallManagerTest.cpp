@@ -24,7 +24,7 @@ protected:
         scene = &NewScene();
         TestSupport::StaticBox(*scene, "Floor", {0, -0.5f}, {20, 1})->tag = "Ground";
         Engine::GameObject* go = scene->CreateObject("Shuttle");
-        go->transform().localPosition = {0, 3, 0};
+        go->transform().SetLocalPosition({0, 3, 0});
         body = go->AddComponent<Engine::Rigidbody2D>();
         body->SetMass(0.1f);
         go->AddComponent<Engine::CircleCollider2D>()->SetRadius(0.15f);

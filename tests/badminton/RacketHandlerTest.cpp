@@ -22,7 +22,7 @@ protected:
         scene = &NewScene();
         Engine::GameObject* shuttle = scene->CreateObject("Shuttle");
         shuttle->tag = "Ball";
-        shuttle->transform().localPosition = {0, 2, 0};
+        shuttle->transform().SetLocalPosition({0, 2, 0});
         ballBody = shuttle->AddComponent<Engine::Rigidbody2D>();
         ballBody->SetGravityScale(0);
         ballBody->SetMass(0.1f);
@@ -30,7 +30,7 @@ protected:
         ball = shuttle;
 
         Engine::GameObject* hand = scene->CreateObject("Hand");
-        hand->transform().localPosition = {-5, 0, 0};
+        hand->transform().SetLocalPosition({-5, 0, 0});
         handBody = hand->AddComponent<Engine::Rigidbody2D>();
         handBody->SetGravityScale(0);
         hand->AddComponent<Engine::CircleCollider2D>()->SetRadius(0.1f);

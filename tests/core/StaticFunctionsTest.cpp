@@ -61,14 +61,14 @@ TEST_F(StaticFunctionsEngineTest, FrontAndScreenCorners) {
     Scene& s = NewScene();
     GameObject* a = s.CreateObject("A");
     GameObject* b = s.CreateObject("B");
-    b->transform().localPosition = {1, 0, 0};
+    b->transform().SetLocalPosition({1, 0, 0});
     EXPECT_TRUE(StaticFunctions::IsGameObjectAtFront(a->transform(), b->transform()));
     EXPECT_FALSE(StaticFunctions::IsGameObjectAtFront(b->transform(), a->transform()));
     EXPECT_FALSE(StaticFunctions::IsGameObjectAtFront(a->transform(), a->transform())) << "equal is not in front";
 
     Screen::SetSize(1080, 1920);
     GameObject* camObj = s.CreateObject("Camera");
-    camObj->transform().localPosition = {2, 3, -10};
+    camObj->transform().SetLocalPosition({2, 3, -10});
     Camera* cam = camObj->AddComponent<Camera>();
     cam->orthographicSize = 8;
     Vec3 tr = StaticFunctions::GetScreenCornerPositions(*cam, Positions::topRight);

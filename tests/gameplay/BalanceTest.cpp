@@ -31,7 +31,7 @@ class BalanceTest : public EngineTest {
 protected:
     Balance* Limb(float rotation) {
         Engine::GameObject* go = NewScene().CreateObject("Limb");
-        go->transform().localRotation = rotation;
+        go->transform().SetLocalRotation(rotation);
         auto* rb = go->AddComponent<Engine::Rigidbody2D>();
         rb->SetGravityScale(0);
         go->AddComponent<Engine::CircleCollider2D>();

@@ -37,7 +37,7 @@ protected:
     Engine::GameObject* Ball(const std::string& name, const std::string& tag, float y = 2) {
         Engine::GameObject* go = scene->CreateObject(name);
         go->tag = tag;
-        go->transform().localPosition = {0, y, 0};
+        go->transform().SetLocalPosition({0, y, 0});
         go->AddComponent<Engine::Rigidbody2D>();
         go->AddComponent<Engine::CircleCollider2D>()->SetRadius(0.2f);
         return go;
@@ -51,7 +51,7 @@ protected:
 TEST_F(CollisionSignalTest, ByDefaultAPlayerEnteringAndLeavingTheAreaIsReportedAndOthersAreNot) {
     Sensor(false);
     Ball("Climber", "Player");
-    Ball("Rock", "Untagged", 2.5f)->transform().localPosition.x = 0.6f;
+    Ball("Rock", "Untagged", 2.5f)->transform().SetLocalPosition({0.6f, 2.5f, 0});
     StepSeconds(1.5);
     EXPECT_EQ(log, (std::vector<std::string>{"enter:Climber", "exit:Climber"}));
 }

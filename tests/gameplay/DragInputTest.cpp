@@ -35,7 +35,7 @@ protected:
         scene = &NewScene();
         Engine::GameObject* cam = scene->CreateObject("Main Camera");
         cam->tag = "MainCamera";
-        cam->transform().localPosition = {0, 0, -10};
+        cam->transform().SetLocalPosition({0, 0, -10});
         cam->AddComponent<Engine::Camera>()->orthographicSize = 5;
         ui = std::make_unique<UIBuilder>(*scene);
         Engine::GameObject* panel =

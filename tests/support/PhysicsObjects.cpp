@@ -14,7 +14,7 @@ GameObject* MakeBox(Scene& scene, const std::string& name, Vec2 position, Vec2 s
                     int layer) {
     GameObject* go = scene.CreateObject(name);
     go->SetLayer(layer);
-    go->transform().localPosition = Vec3(position, 0);
+    go->transform().SetLocalPosition(Vec3(position, 0));
     if (bodyType) go->AddComponent<Rigidbody2D>()->SetBodyType(*bodyType);
     go->AddComponent<BoxCollider2D>()->SetSize(size);
     return go;
@@ -32,7 +32,7 @@ GameObject* DynamicBox(Scene& scene, const std::string& name, Vec2 position, Vec
 GameObject* DynamicCircle(Scene& scene, const std::string& name, Vec2 position, float radius, int layer) {
     GameObject* go = scene.CreateObject(name);
     go->SetLayer(layer);
-    go->transform().localPosition = Vec3(position, 0);
+    go->transform().SetLocalPosition(Vec3(position, 0));
     go->AddComponent<Rigidbody2D>();
     go->AddComponent<CircleCollider2D>()->SetRadius(radius);
     return go;

@@ -184,10 +184,10 @@ TEST_F(DGAnimatorTest, RelativeMovesOnATransformStartFromTheAnimatorsOwnObject) 
     };
     for (const auto& c : cases) {
         GameObject* parent = scene->CreateObject("Parent");
-        parent->transform().localPosition = {10, 10, 0};
+        parent->transform().SetLocalPosition({10, 10, 0});
         Make(c.type, {}, {4, 4, 0})->useLocal = c.local;
         go->transform().SetParent(&parent->transform(), false);
-        go->transform().localPosition = {1, 2, 0};
+        go->transform().SetLocalPosition({1, 2, 0});
         Start();
         RunTo(Time().RealTimeSinceStart() + 1.1);
         // The world variants aim at the local coordinates plus the offset, on the axes they move.

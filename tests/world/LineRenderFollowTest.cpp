@@ -49,7 +49,7 @@ protected:
 
 TEST_F(LineRenderFollowTest, StartsAsAStraightLineAlongTheHeadsRight) {
     Make(true);
-    head->transform().localRotation = 90;  // right is up
+    head->transform().SetLocalRotation(90);  // right is up
     follow->Start();
     ASSERT_EQ(line->positionCount(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -63,7 +63,7 @@ TEST_F(LineRenderFollowTest, TheTailTrailsTheMovingHeadAndKeepsItsSpacing) {
     StepFrames(2);
     // The head flies left for a second: the tail streams out behind it (to its right).
     for (int f = 0; f < 120; ++f) {
-        head->transform().localPosition.x -= 2.0f / 120;
+        head->transform().SetLocalPosition(head->transform().localPosition - Vec3{2.0f / 120, 0, 0});
         StepFrames(1);
     }
     ASSERT_EQ(line->positionCount(), 6);
@@ -75,7 +75,7 @@ TEST_F(LineRenderFollowTest, TheTailTrailsTheMovingHeadAndKeepsItsSpacing) {
     }
     // The head stops and turns upwards: the tail swings round under it and keeps its spacing.
     for (int f = 0; f < 60; ++f) {
-        head->transform().localPosition.y += 1.0f / 60;
+        head->transform().SetLocalPosition(head->transform().localPosition + Vec3{0, 1.0f / 60, 0});
         StepFrames(1);
     }
     StepSeconds(0.5);
@@ -89,7 +89,7 @@ TEST_F(LineRenderFollowTest, TheTailTrailsTheMovingHeadAndKeepsItsSpacing) {
 TEST_F(LineRenderFollowTest, WithoutKeepLengthThePointsSettleAlongTheHeadsRightLaterTowardsTheEnd) {
     Make(false);
     StepFrames(2);
-    head->transform().localPosition.y += 1;
+    head->transform().SetLocalPosition(head->transform().localPosition + Vec3{0, 1, 0});
     StepFrames(3);
     // Each later point has a longer smoothing time, so it lags further behind.
     float lagFirst = head->transform().localPosition.y - line->GetPosition(1).y;

@@ -118,7 +118,7 @@ TEST_F(ParallaxTest, TheRepetitionWidthIsTheManualLengthUnlessItIsNegative) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "manualLength " << c.manualLength << " repeating " << c.repeating);
         Engine::GameObject* go = Engine::Scenes().GetActiveScene()->CreateObject("Layer2");
-        go->transform().localScale = {2, 2, 1};
+        go->transform().SetLocalScale({2, 2, 1});
         go->AddComponent<Engine::SpriteRenderer>()->size = {4, 2};
         auto* p = go->AddComponent<Parallax>();
         p->manualLength = c.manualLength;

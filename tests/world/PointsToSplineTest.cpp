@@ -34,7 +34,7 @@ TEST_F(PointsToSplineTest, EachPhysicsStepPutsTheSplinePointsOnTheObjects) {
     EXPECT_EQ(shape->spline.GetPosition(0), Vec2(-1, 2));
     EXPECT_EQ(shape->spline.GetPosition(1), Vec2(3, -1));
     EXPECT_EQ(shape->spline.GetPosition(2), Vec2(2, 0)) << "a point without an object stays";
-    rope->transform().Find("B")->localPosition = {0.5f, 0.5f, 0};
+    rope->transform().Find("B")->SetLocalPosition({0.5f, 0.5f, 0});
     StepSeconds(0.05);
     EXPECT_EQ(shape->spline.GetPosition(1), Vec2(0.5f, 0.5f));
 }

@@ -27,7 +27,7 @@ protected:
         Scene& s = NewScene();
         GameObject* camObj = s.CreateObject("Main Camera");
         camObj->tag = "MainCamera";
-        camObj->transform().localPosition = {0, 0, -10};
+        camObj->transform().SetLocalPosition({0, 0, -10});
         cam = camObj->AddComponent<Camera>();
         cam->orthographicSize = 8;
         s.CreateObject("Orientation")->AddComponent<OrientationListener>();

@@ -123,8 +123,10 @@ TEST_F(WaterShapeControllerTest, TheOldSpringPointsStayForOneFrameOfARebuildAndT
 TEST_F(WaterShapeControllerTest, ADisplacedSpringPullsBackPassesItsHeightOnAndTheShapeFollows) {
     MakeWater(3);
     for (auto& s : controller->springs) s->velocity = 0;
-    Spring(0)->transform().localPosition.y = 1.5f;  // an end spring, 1 above its rest
-    Spring(2)->transform().localPosition.y = 1.5f;  // a middle one
+    for (int k : {0, 2}) {  // an end spring, 1 above its rest, and a middle one
+        Engine::Transform& t = Spring(k)->transform();
+        t.SetLocalPosition({t.localPosition.x, 1.5f, t.localPosition.z});
+    }
     controller->FixedUpdate();
 
     EXPECT_NEAR(Spring(2)->force, -0.1f, 1e-6f);

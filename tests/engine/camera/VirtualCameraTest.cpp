@@ -19,7 +19,7 @@ protected:
         Scene& s = NewScene();
         GameObject* camObj = s.CreateObject("Main Camera");
         camObj->tag = "MainCamera";
-        camObj->transform().localPosition = {0, 0, -10};
+        camObj->transform().SetLocalPosition({0, 0, -10});
         cam = camObj->AddComponent<Camera>();
         cam->orthographicSize = 5;
         target = s.CreateObject("Target");
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(VirtualCameraTest, FollowsWithDampingAndKeepsTheCameraDepth) {
-    target->transform().localPosition = {0, 10, 0};
+    target->transform().SetLocalPosition({0, 10, 0});
     StepFrames(1);
     float afterOneFrame = CamPos().y;
     EXPECT_GT(afterOneFrame, 0.0f);
@@ -48,10 +48,10 @@ TEST_F(VirtualCameraTest, FollowsWithDampingAndKeepsTheCameraDepth) {
 
 TEST_F(VirtualCameraTest, DeadZoneLetsTheTargetMoveWithoutTheCamera) {
     rig->deadZone = {0.1f, 0.1f};  // 20% of the view each way: 1 world unit vertically
-    target->transform().localPosition = {0, 0.8f, 0};
+    target->transform().SetLocalPosition({0, 0.8f, 0});
     StepSeconds(1);
     EXPECT_NEAR(CamPos().y, 0, 1e-4);
-    target->transform().localPosition = {0, 3, 0};
+    target->transform().SetLocalPosition({0, 3, 0});
     StepSeconds(3);
     EXPECT_NEAR(CamPos().y, 2, 0.05) << "stops with the target on the zone's edge";
 }
@@ -94,7 +94,7 @@ TEST_F(VirtualCameraTest, ConfinerKeepsTheWholeViewInsideTheBounds) {
         {{4.9f, 20}, {5 - 5 * 540.0f / 960.0f, 20}},  // side edge
     };
     for (const auto& c : cases) {
-        target->transform().localPosition = Vec3(c.target);
+        target->transform().SetLocalPosition(Vec3(c.target));
         rig->damping = {0, 0};
         StepFrames(2);
         EXPECT_NEAR(CamPos().x, c.expected.x, 1e-3) << c.target.x << "," << c.target.y;

@@ -124,10 +124,10 @@ TEST_F(LifecycleTest, TransformHierarchyComposesPositionRotationAndScale) {
     Scene& s = NewScene();
     GameObject* parent = s.CreateObject("P");
     GameObject* child = s.CreateObject("C", &parent->transform());
-    parent->transform().localPosition = {1, 2, 0};
-    parent->transform().localRotation = 90;
-    parent->transform().localScale = {2, 2, 1};
-    child->transform().localPosition = {1, 0, 0};
+    parent->transform().SetLocalPosition({1, 2, 0});
+    parent->transform().SetLocalRotation(90);
+    parent->transform().SetLocalScale({2, 2, 1});
+    child->transform().SetLocalPosition({1, 0, 0});
     Vec3 p = child->transform().position();
     EXPECT_NEAR(p.x, 1, 1e-5);
     EXPECT_NEAR(p.y, 4, 1e-5);
@@ -141,32 +141,59 @@ TEST_F(LifecycleTest, TransformHierarchyComposesPositionRotationAndScale) {
 }
 
 TEST_F(LifecycleTest, AWorldPoseFollowsEveryChangeToItsOwnOrAnAncestorsLocalValues) {
-    // World poses are kept between reads; writes to the public local fields anywhere up the
-    // chain, re-parenting and a sign-only change must all show at the next read.
+    // World poses are kept between reads; a setter anywhere up the chain, re-parenting and a
+    // sign-only change must all show at the next read.
     Scene& s = NewScene();
     Transform& a = s.CreateObject("A")->transform();
     Transform& b = s.CreateObject("B", &a)->transform();
     Transform& c = s.CreateObject("C", &b)->transform();
-    b.localPosition = {1, 0, 0};
-    c.localPosition = {1, 0, 0};
+    b.SetLocalPosition({1, 0, 0});
+    c.SetLocalPosition({1, 0, 0});
     EXPECT_NEAR(c.position().x, 2, 1e-6);
-    a.localRotation = 90;  // the root turns: the grandchild swings round
+    a.SetLocalRotation(90);  // the root turns: the grandchild swings round
     EXPECT_NEAR(c.position().x, 0, 1e-5);
     EXPECT_NEAR(c.position().y, 2, 1e-5);
     EXPECT_NEAR(c.rotation(), 90, 1e-6);
-    b.localScale = {3, 3, 1};  // the middle scales: the grandchild's offset grows
+    b.SetLocalScale({3, 3, 1});  // the middle scales: the grandchild's offset grows
     EXPECT_NEAR(c.position().y, 4, 1e-5);
     EXPECT_NEAR(c.lossyScale().x, 3, 1e-6);
-    a.localPosition.z = -2;
+    a.SetLocalPosition({a.localPosition.x, a.localPosition.y, -2});
     EXPECT_FLOAT_EQ(c.position().z, -2);
     c.SetParent(&a, false);  // one level up, same local values
     EXPECT_NEAR(c.position().y, 1, 1e-5);
-    a.localPosition.x = 0;
+    a.SetLocalPosition({0, a.localPosition.y, a.localPosition.z});
     EXPECT_FALSE(std::signbit(a.position().x));
-    a.localPosition.x = -0.0f;  // equal to 0, but not the same bits
+    a.SetLocalPosition({-0.0f, a.localPosition.y, a.localPosition.z});  // equal to 0, but not the same bits
     EXPECT_TRUE(std::signbit(a.position().x));
     Transform& fresh = s.CreateObject("D", &b)->transform();  // a new child reads its parent's pose
     EXPECT_NEAR(fresh.position().y, 1, 1e-5);  // b sits at (0, 1) once the root turned
+}
+
+TEST_F(LifecycleTest, AWorldStampMovesOnlyWhenThePoseIsWorkedOutAgain) {
+    // Per-step code skips a transform whose stamp it has seen: a stamp that stays while the pose
+    // moved would leave a body where it was.
+    Scene& s = NewScene();
+    Transform& a = s.CreateObject("A")->transform();
+    Transform& b = s.CreateObject("B", &a)->transform();
+    Transform& c = s.CreateObject("C", &b)->transform();
+    Transform& other = s.CreateObject("Other")->transform();
+    b.SetLocalPosition({1, 0, 0});
+    c.SetLocalPosition({1, 0, 0});
+    uint64_t seen = c.WorldStamp();
+    EXPECT_EQ(c.WorldStamp(), seen) << "read twice, nothing changed";
+    other.SetLocalPosition({5, 0, 0});
+    b.SetLocalPosition(b.localPosition);  // the same value: nothing to work out
+    EXPECT_EQ(c.WorldStamp(), seen);
+    a.SetLocalRotation(30);
+    EXPECT_NE(c.WorldStamp(), seen) << "an ancestor turned";
+    seen = c.WorldStamp();
+    b.SetLocalScale({2, 2, 1});
+    b.SetLocalScale({1, 1, 1});  // changed and back before any read: still worked out again
+    EXPECT_NE(c.WorldStamp(), seen);
+    seen = c.WorldStamp();
+    b.SetParent(nullptr, true);  // re-parented with its world pose kept
+    EXPECT_NE(c.WorldStamp(), seen);
+    EXPECT_NEAR(c.position().x, 2 * std::cos(30 * Deg2Rad), 1e-5) << "b kept its turned pose";
 }
 
 class ChainLink : public Component {

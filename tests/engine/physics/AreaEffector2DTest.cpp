@@ -57,7 +57,7 @@ TEST_F(AreaEffector2DTest, TheLocalAngleTurnsWithTheObjectAndTheMaskFiltersLayer
     Scene& s = NewScene();
     AreaEffector2D* wind = Wind(s, 0, 10);
     wind->useGlobalAngle = false;
-    wind->transform().localRotation = 90;  // local right is world up
+    wind->transform().SetLocalRotation(90);  // local right is world up
     wind->useColliderMask = true;
     wind->colliderMask = LayerMask::GetMask("Hold");
     GameObject* hold = TestSupport::DynamicBox(s, "Pushed", {0, 0}, {0.5f, 0.5f}, 6);

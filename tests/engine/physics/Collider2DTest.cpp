@@ -23,7 +23,7 @@ protected:
     template <class T>
     T* Make(Scene& s, const std::string& name, Vec2 at = {}) {
         GameObject* go = s.CreateObject(name);
-        go->transform().localPosition = Vec3(at, 0);
+        go->transform().SetLocalPosition(Vec3(at, 0));
         return go->AddComponent<T>();
     }
 };
@@ -70,7 +70,7 @@ TEST_F(Collider2DTest, ShapesFollowTheirSizeOffsetAndScale) {
     box->SetSize({2, 1});
     box->SetOffset({1, 0});
     auto* circle = Make<CircleCollider2D>(s, "Circle", {20, 0});
-    circle->transform().localScale = {2, 1, 1};  // noticed at the next step: radius 0.5 x 2
+    circle->transform().SetLocalScale({2, 1, 1});  // noticed at the next step: radius 0.5 x 2
     auto* capsule = Make<CapsuleCollider2D>(s, "Capsule", {30, 0});
     capsule->SetSize({2, 0.5f});
     capsule->SetDirection(CapsuleDirection2D::Horizontal);
@@ -134,10 +134,10 @@ TEST_F(Collider2DTest, ADegenerateOutlineMakesNoFixtures) {
 TEST_F(Collider2DTest, CollidersOnChildrenRideTheirParentsBody) {
     Scene& s = NewScene();
     GameObject* root = s.CreateObject("Climber");
-    root->transform().localPosition = {0, 5, 0};
+    root->transform().SetLocalPosition({0, 5, 0});
     auto* rb = root->AddComponent<Rigidbody2D>();
     GameObject* hand = s.CreateObject("Hand", &root->transform());
-    hand->transform().localPosition = {1, 0, 0};
+    hand->transform().SetLocalPosition({1, 0, 0});
     auto* handCollider = hand->AddComponent<CircleCollider2D>();
     handCollider->SetRadius(0.2f);
     EXPECT_EQ(handCollider->attachedRigidbody(), rb);

@@ -18,7 +18,7 @@ protected:
     GameObject* Circle(Scene& s, const std::string& name, Vec3 position, float radius, int layer) {
         GameObject* go = s.CreateObject(name);
         go->SetLayer(layer);
-        go->transform().localPosition = position;
+        go->transform().SetLocalPosition(position);
         go->AddComponent<CircleCollider2D>()->SetRadius(radius);
         return go;
     }

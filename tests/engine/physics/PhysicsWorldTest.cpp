@@ -45,7 +45,7 @@ TEST_F(PhysicsWorldTest, CollisionEnterAndExitReachBothObjectsOnceEachInOrder) {
     ASSERT_EQ(boxLog->events, std::vector<std::string>{"CollisionEnter Ground"});
 
     // Lifted by code: the contact ends at the next step, then the box lands again.
-    box->transform().localPosition = {0, 3, 0};
+    box->transform().SetLocalPosition({0, 3, 0});
     Steps(1);
     EXPECT_EQ(groundLog->events, (std::vector<std::string>{"CollisionEnter Box", "CollisionExit Box"}));
     EXPECT_EQ(boxLog->events, (std::vector<std::string>{"CollisionEnter Ground", "CollisionExit Ground"}));
@@ -90,7 +90,7 @@ TEST_F(PhysicsWorldTest, TriggerEnterAndExitOnceEachForSingleAndMultiFixtureColl
     GameObject* ball = TestSupport::DynamicCircle(s, "Ball", {-1, 3}, 0.3f);
     ContactLog* ballLog = ball->AddComponent<ContactLog>();
     GameObject* pill = s.CreateObject("Pill");  // a box and two circles: three fixtures, one collider
-    pill->transform().localPosition = {1, 3, 0};
+    pill->transform().SetLocalPosition({1, 3, 0});
     pill->AddComponent<Rigidbody2D>();
     pill->AddComponent<CapsuleCollider2D>()->SetSize({0.5f, 1.5f});
     Steps(150);
@@ -214,11 +214,11 @@ TEST_F(PhysicsWorldTest, TheBodysObjectHearsContactsOfColliderChildren) {
     Scene& s = NewScene();
     Ground(s);
     GameObject* climber = s.CreateObject("Climber");
-    climber->transform().localPosition = {0, 1, 0};
+    climber->transform().SetLocalPosition({0, 1, 0});
     climber->AddComponent<Rigidbody2D>();
     ContactLog* bodyLog = climber->AddComponent<ContactLog>();
     GameObject* foot = s.CreateObject("Foot", &climber->transform());
-    foot->transform().localPosition = {0, -0.5f, 0};
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
     foot->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
     ContactLog* footLog = foot->AddComponent<ContactLog>();
     Steps(60);
@@ -247,19 +247,42 @@ TEST_F(PhysicsWorldTest, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterAStep
     Scene& s = NewScene();
     GameObject* wall = TestSupport::StaticBox(s, "Wall", {0, 0}, {1, 1});
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), wall->GetComponent<BoxCollider2D>());
-    wall->transform().localPosition = {5, 0, 0};
+    wall->transform().SetLocalPosition({5, 0, 0});
     Steps(1);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), wall->GetComponent<BoxCollider2D>());
 }
 
+TEST_F(PhysicsWorldTest, ColliderAndBodyFollowAParentMovedByCodeAfterStepsWithoutChange) {
+    // The step skips transforms it has seen unchanged: a move of an ancestor must still count.
+    Scene& s = NewScene();
+    GameObject* holder = s.CreateObject("Holder");
+    GameObject* wall = TestSupport::StaticBox(s, "Wall", {0, 0}, {1, 1});
+    wall->transform().SetParent(&holder->transform());
+    GameObject* crate = s.CreateObject("Crate", &holder->transform());
+    crate->transform().SetLocalPosition({0, 10, 0});
+    auto* body = crate->AddComponent<Rigidbody2D>();
+    body->SetBodyType(RigidbodyType2D::Kinematic);
+    crate->AddComponent<CircleCollider2D>();
+    Steps(3);
+    for (float x : {5.0f, -4.0f}) {
+        holder->transform().SetLocalPosition({x, 0, 0});
+        Steps(1);
+        EXPECT_EQ(Physics2D::OverlapPoint({x, 0}), wall->GetComponent<BoxCollider2D>()) << x;
+        EXPECT_NEAR(body->position().x, x, 1e-5f);
+        EXPECT_NEAR(body->position().y, 10, 1e-5f);
+        Steps(3);
+    }
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+}
+
 TEST_F(PhysicsWorldTest, ChildBodiesWriteWorldPosesUnderAMovedParent) {
     Scene& s = NewScene();
     GameObject* holder = s.CreateObject("Holder");
-    holder->transform().localPosition = {10, 0, 0};
-    holder->transform().localRotation = 90;
+    holder->transform().SetLocalPosition({10, 0, 0});
+    holder->transform().SetLocalRotation(90);
     GameObject* ball = s.CreateObject("Ball", &holder->transform());
-    ball->transform().localPosition = {2, 0, 0};  // world (10, 2)
+    ball->transform().SetLocalPosition({2, 0, 0});  // world (10, 2)
     ball->AddComponent<Rigidbody2D>();
     ball->AddComponent<CircleCollider2D>();
     EXPECT_NEAR(ball->GetComponent<Rigidbody2D>()->position().y, 2.0f, 1e-5f);

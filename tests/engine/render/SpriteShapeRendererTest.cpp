@@ -270,7 +270,7 @@ TEST_F(SpriteShapeCacheTest, ChangedLooksAndSeeThroughShapesAreDrawnDirectly) {
     DrawFrame();
     ASSERT_TRUE(r->DrawsFromCache());
     // A turned or recoloured shape is drawn again; after a change it waits until it stays still.
-    r->transform().localRotation = 10;
+    r->transform().SetLocalRotation(10);
     DrawFrame();
     EXPECT_FALSE(r->DrawsFromCache());
     auto turned = Frame();

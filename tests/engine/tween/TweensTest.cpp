@@ -157,8 +157,8 @@ TEST_F(TargetedTweens, KillByTarget) {
 TEST_F(TargetedTweens, TransformTweensReachTheirEnds) {
     Transform& t = go->transform();
     GameObject* child = Scenes().GetActiveScene()->CreateObject("Child", &t);
-    t.localPosition = {10, 0, 0};
-    t.localRotation = 90;
+    t.SetLocalPosition({10, 0, 0});
+    t.SetLocalRotation(90);
     Tweens::Move(child->transform(), {10, 3, 0}, 0.5f);  // world: straight above the parent
     Tweens::ShakeScale(t, 0.25f, 0.5f);
     Run(0.5);
@@ -180,7 +180,7 @@ class Rotation : public TestSupport::TweenTest, public ::testing::WithParamInter
 TEST_P(Rotation, TurnsTheWayItsModeSays) {
     const RotationCase& c = GetParam();
     GameObject* go = NewScene().CreateObject("Wheel");
-    go->transform().localRotation = c.from;
+    go->transform().SetLocalRotation(c.from);
     Tweens::LocalRotate(go->transform(), c.to, 1, c.mode)->SetEase(Ease::Linear);
     Run(0.25);
     EXPECT_NEAR(go->transform().localRotation, c.quarter, 1e-3f);
@@ -203,7 +203,7 @@ TEST_F(TweensTest, WorldRotationUnderARotatedParent) {
     Scene& scene = NewScene();
     GameObject* parent = scene.CreateObject("Parent");
     GameObject* child = scene.CreateObject("Child", &parent->transform());
-    parent->transform().localRotation = 30;
+    parent->transform().SetLocalRotation(30);
     Tweens::Rotate(child->transform(), 750, 1, RotateMode::FullTurns)->SetEase(Ease::Linear);
     Run(0.5);
     EXPECT_NEAR(child->transform().rotation(), 390, 1e-3f);
@@ -215,7 +215,7 @@ TEST_F(TweensTest, WorldRotationUnderARotatedParent) {
 // Positions of a shake, frame by frame, from a fresh generator seeded with `seed`.
 std::vector<Vec3> ShakeTrace(Transform& t, uint64_t seed, bool fadeOut) {
     Random::InitState(seed);
-    t.localPosition = {1, 2, 3};
+    t.SetLocalPosition({1, 2, 3});
     Tweens::ShakePosition(t, 1, 0.5f, 10, 90, fadeOut);
     std::vector<Vec3> trace;
     for (int i = 0; i < 64; ++i) {

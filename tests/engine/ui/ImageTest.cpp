@@ -208,7 +208,7 @@ TEST_F(ImageDrawTest, AMaskClipsWhatIsBelowIt) {
 
 TEST_F(ImageDrawTest, TheCanvasFollowsTheWindowSizeAndItsTransformScale) {
     Image* box = ui->Picture("Box", {0, 0}, {200, 200}, nullptr, {1, 1, 1, 1});
-    box->transform().localScale = {2, 2, 1};
+    box->transform().SetLocalScale({2, 2, 1});
     DrawFrame();
     EXPECT_EQ(Pixel(270 + 95, 480), (Rgba8{255, 255, 255, 255}));  // 400 units: 200 pixels across
     EXPECT_EQ(Pixel(270 + 105, 480), Black);

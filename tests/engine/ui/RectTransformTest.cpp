@@ -108,11 +108,11 @@ TEST_F(RectTransformTest, TransformScaleScalesAnElementAndItsChildrenAboutThePiv
     UIBuilder ui(scene);
     GameObject* holder = ui.Element("Holder", {100, 0}, {400, 200});
     GameObject* button = ui.Element("Button", {100, 50}, {100, 40}, holder);
-    holder->transform().localScale = {0.5f, 0.5f, 1};
+    holder->transform().SetLocalScale({0.5f, 0.5f, 1});
     // The holder shrinks about its centre (640, 960); the child's offset shrinks with it.
     ExpectRect(holder->GetComponent<RectTransform>()->CanvasRect(), {540, 910, 200, 100}, "holder");
     ExpectRect(button->GetComponent<RectTransform>()->CanvasRect(), {665, 975, 50, 20}, "button");
-    holder->transform().localScale = {0, 0, 1};
+    holder->transform().SetLocalScale({0, 0, 1});
     EXPECT_EQ(button->GetComponent<RectTransform>()->CanvasRect().width, 0);
     Vec2 local;
     EXPECT_FALSE(button->GetComponent<RectTransform>()->ScreenPointToLocalPoint({270, 480}, local));
@@ -124,7 +124,7 @@ TEST_F(RectTransformTest, ScreenPointsProjectIntoTheLocalSpace) {
     GameObject* panel = ui.Element("Panel", {0, 0}, {400, 200});
     auto* rt = panel->GetComponent<RectTransform>();
     rt->pivot = {0, 0};  // lower-left corner at the canvas centre
-    panel->transform().localScale = {2, 2, 1};
+    panel->transform().SetLocalScale({2, 2, 1});
     Vec2 local;
     ASSERT_TRUE(rt->ScreenPointToLocalPoint({270 + 100, 480 - 50}, local));  // 200 x 100 canvas units off
     EXPECT_NEAR(local.x, 100, 1e-3f);
