@@ -74,6 +74,8 @@ void ParticleSystem::Fields(FieldVisitor& f) {
 Vec2 ParticleSystem::EmitterPosition() const { return transform().position().xy(); }
 
 void ParticleSystem::OnEnable() {
+    // Room for the most it may hold, so emitting in play never grows the list.
+    particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0)));
     lastPosition = EmitterPosition();
     if (main.playOnAwake) Play();
 }
