@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioMixer.h"
@@ -33,6 +34,10 @@ public:
 struct State {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    // A headless device kept through an engine reset with its sources and buffers gone: the next
+    // headless open takes it up again, since making an OpenAL context costs more than a level.
+    ALCdevice* parkedDevice = nullptr;
+    ALCcontext* parkedContext = nullptr;
     AudioDevice::Output output = AudioDevice::Output::Closed;
     int sampleRate = 0;
     uint64_t nextGeneration = 1;
@@ -98,24 +103,88 @@ void Hook() {
     s.mixerChanged = MasterMixer().OnChanged.Subscribe([] { ForEachSource(&AudioInternal::SourceAccess::RefreshMix); });
 }
 
-bool MakeContext(ALCdevice* device, const ALCint* attributes) {
+/// The device and context in `S()` are current: a new generation, its rate, the context's settings.
+void Started() {
     State& s = S();
+    s.generation = s.nextGeneration++;
+    s.owedFrames = 0;
+    ALCint rate = 0;
+    alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+    s.sampleRate = rate;
+    alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
+    Hook();
+}
+
+bool MakeContext(ALCdevice* device, const ALCint* attributes) {
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return false;
     }
-    s.device = device;
-    s.context = context;
-    s.generation = s.nextGeneration++;
-    s.owedFrames = 0;
-    ALCint rate = 0;
-    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
-    s.sampleRate = rate;
-    alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
-    Hook();
+    S().device = device;
+    S().context = context;
+    Started();
     return true;
+}
+
+/// Takes up the parked headless device as a fresh open would leave it; false when there is none.
+bool Unpark() {
+    State& s = S();
+    if (!s.parkedDevice) return false;
+    s.device = std::exchange(s.parkedDevice, nullptr);
+    s.context = std::exchange(s.parkedContext, nullptr);
+    if (!alcMakeContextCurrent(s.context)) {
+        alcDestroyContext(s.context);
+        alcCloseDevice(s.device);
+        s.device = nullptr;
+        s.context = nullptr;
+        return false;
+    }
+    Started();
+    s.output = AudioDevice::Output::Clocked;
+    return true;
+}
+
+void CloseParked() {
+    State& s = S();
+    if (!s.parkedDevice) return;
+    if (alcGetCurrentContext() == s.parkedContext) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(s.parkedContext);
+    alcCloseDevice(s.parkedDevice);
+    s.parkedDevice = nullptr;
+    s.parkedContext = nullptr;
+}
+
+/// Stops every voice and deletes the device's sources and buffers.
+void ReleaseEverything() {
+    State& s = S();
+    ForEachSource(&AudioInternal::SourceAccess::DropVoices);
+    if (!s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
+    if (!s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
+    s.freeSources.clear();
+    s.inUse.clear();
+    s.buffers.clear();
+    s.sourcesInUse = 0;
+}
+
+/// Forgets the open device as Close does, with the device itself given to `parked*` or closed.
+void Detach(bool park) {
+    State& s = S();
+    ReleaseEverything();
+    if (park) {
+        s.parkedDevice = s.device;
+        s.parkedContext = s.context;
+    } else {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(s.context);
+        alcCloseDevice(s.device);
+    }
+    s.device = nullptr;
+    s.context = nullptr;
+    s.generation = 0;
+    s.sampleRate = 0;
+    s.output = AudioDevice::Output::Closed;
 }
 
 bool OpenLoopbackDevice(int sampleRate, AudioDevice::Output output, std::string* error) {
@@ -181,7 +250,11 @@ void AudioSystem::AfterLateUpdate() {
 }
 
 const bool resetHook = TestHooks::Add([] {
-    AudioDevice::Close();
+    // Engine resets come before every level session; a headless device is kept for the next.
+    if (S().device && S().output == AudioDevice::Output::Clocked)
+        Detach(true);
+    else
+        AudioDevice::Close();
     S().disabled = false;
     S().failed = false;
     S().poolFullLogged = false;
@@ -198,6 +271,8 @@ bool Open() {
     const App* app = App::Current();
     bool headless = !app || app->Options().headless;
     std::string error;
+    if (headless && Unpark()) return true;
+    CloseParked();
     if (!headless) {
         if (OpenSoundCard(&error)) return true;
         Console::Warning("audio: " + error + "; sounds play silently");
@@ -228,23 +303,8 @@ std::vector<float> Render(int frames) {
 }
 
 void Close() {
-    State& s = S();
-    if (!s.device) return;
-    ForEachSource(&AudioInternal::SourceAccess::DropVoices);
-    if (!s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
-    if (!s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
-    s.freeSources.clear();
-    s.inUse.clear();
-    s.buffers.clear();
-    s.sourcesInUse = 0;
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(s.context);
-    alcCloseDevice(s.device);
-    s.device = nullptr;
-    s.context = nullptr;
-    s.generation = 0;
-    s.sampleRate = 0;
-    s.output = Output::Closed;
+    if (S().device) Detach(false);
+    CloseParked();
 }
 
 void Disable() {

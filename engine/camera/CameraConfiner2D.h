@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 
@@ -17,6 +18,14 @@ public:
     /// The view centre moved so that a view of `halfSize` fits.
     Vec2 Confine(Vec2 center, Vec2 halfSize) const;
     void Fields(FieldVisitor& f) override;
+
+private:
+    // The shape's world bounds, kept while its points, offset and pose stay the same bit for bit.
+    mutable const PolygonCollider2D* keptShape = nullptr;
+    mutable Transform::WorldPose keptPose;
+    mutable Vec2 keptOffset;
+    mutable std::vector<Vec2> keptPoints;
+    mutable Vec2 keptLo, keptHi;
 };
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/camera/CameraConfiner2D.h"
+#include "engine/core/Changes.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -76,6 +77,19 @@ void VirtualCamera::SnapToTarget() {
     LateUpdate();
 }
 
+CameraConfiner2D* VirtualCamera::Confiner() {
+    size_t count = gameObject().Components().size();
+    uint64_t freed = ObjectsFreed();
+    if (!confinerKnown || count != confinerComponents || freed != confinerFreed ||
+        (confiner && confiner->IsDestroying())) {
+        confiner = gameObject().GetComponent<CameraConfiner2D>();
+        confinerComponents = count;
+        confinerFreed = freed;
+        confinerKnown = true;
+    }
+    return confiner;
+}
+
 void VirtualCamera::LateUpdate() {
     Camera* cam = OutputCamera();
     if (!cam) return;
@@ -95,7 +109,7 @@ void VirtualCamera::LateUpdate() {
         state = {approach(state.x, desired.x, damping.x), approach(state.y, desired.y, damping.y)};
     }
     Vec2 half{cam->orthographicSize * cam->aspect(), cam->orthographicSize};
-    if (auto* confiner = gameObject().GetComponent<CameraConfiner2D>()) state = confiner->Confine(state, half);
+    if (CameraConfiner2D* c = Confiner()) state = c->Confine(state, half);
 
     Vec2 shake{};
     noiseTime += static_cast<double>(dt) * noiseFrequency * frequencyGain;

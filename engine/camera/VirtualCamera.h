@@ -1,6 +1,9 @@
 #pragma once
 /// A follow rig that drives the real camera: tracks a target with damping and a dead zone,
 /// adds Perlin-noise shake scaled by two gains (0 is still), and stays inside a confiner.
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -44,7 +47,14 @@ public:
 private:
     Camera* OutputCamera() const;
     Vec2 Desired(Vec2 from) const;
+    CameraConfiner2D* Confiner();
     Vec2 state{};
+    // The confiner found on this object, looked for again once a component was added or any
+    // object freed, or it started dying.
+    CameraConfiner2D* confiner = nullptr;
+    size_t confinerComponents = 0;
+    uint64_t confinerFreed = 0;
+    bool confinerKnown = false;
     bool hasState = false;
     double noiseTime = 0;
 };

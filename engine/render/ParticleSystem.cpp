@@ -74,6 +74,8 @@ void ParticleSystem::Fields(FieldVisitor& f) {
 Vec2 ParticleSystem::EmitterPosition() const { return transform().position().xy(); }
 
 void ParticleSystem::OnEnable() {
+    // Room for the most it may hold, so emitting in play never grows the list.
+    particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0)));
     lastPosition = EmitterPosition();
     if (main.playOnAwake) Play();
 }
@@ -145,6 +147,8 @@ void ParticleSystem::Update() { Simulate(Time().DeltaTime()); }
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    // Most systems sit idle; where the emitter is only matters while it emits (Play sets it anew).
+    if (!playing && particles.empty()) return;
     // Age and move what is alive first; new particles start at age 0.
     float fall = gravity * main.gravityModifier * dt;
     for (Particle& p : particles) {
@@ -154,8 +158,12 @@ void ParticleSystem::Simulate(float dt) {
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
+    if (!playing || !emitting) {
+        if (playing && particles.empty()) Stopped();
+        return;
+    }
     Vec2 here = EmitterPosition();
-    if (playing && emitting && dt > 0) {
+    if (dt > 0) {
         float from = elapsed;
         elapsed += dt;
         if (emission.enabled) {
@@ -187,14 +195,15 @@ void ParticleSystem::Simulate(float dt) {
         if (!main.looping && elapsed >= main.duration) emitting = false;
     }
     lastPosition = here;
+    if (!emitting && particles.empty()) Stopped();
+}
 
-    if (playing && !emitting && particles.empty()) {
-        playing = false;
-        if (main.stopAction == ParticleStopAction::Disable)
-            gameObject().SetActive(false);
-        else if (main.stopAction == ParticleStopAction::Destroy)
-            Engine::Destroy(&gameObject());
-    }
+void ParticleSystem::Stopped() {
+    playing = false;
+    if (main.stopAction == ParticleStopAction::Disable)
+        gameObject().SetActive(false);
+    else if (main.stopAction == ParticleStopAction::Destroy)
+        Engine::Destroy(&gameObject());
 }
 
 Bounds ParticleSystem::bounds() const {

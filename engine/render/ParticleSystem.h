@@ -115,6 +115,8 @@ public:
 private:
     void Spawn(Vec2 origin);
     void FireBursts(float from, float to);
+    /// Emission is over and the last particle gone: the stop action.
+    void Stopped();
     Vec2 EmitterPosition() const;
     std::vector<Particle> particles;
     bool playing = false;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Console.h"
+#include "engine/platform/TestHooks.h"
 
 using namespace Engine;
 using TestSupport::Peak;
@@ -84,6 +85,46 @@ TEST_F(AudioDeviceTest, ClosingStopsSoundsAndTheyComeBackOnTheNextDevice) {
 
     s->Play();  // the same clip, uploaded again for the new device
     EXPECT_EQ(s->clip(), clip);
+    auto heard = TestSupport::Mono(AudioDevice::Render(Rate / 2));
+    EXPECT_NEAR(TestSupport::ZeroCrossingHz(heard, Rate, 500), 440, 5);
+}
+
+TEST_F(AudioDeviceTest, AnEngineResetLeavesTheHeadlessDeviceAsIfNewlyOpened) {
+    AudioDevice::Close();
+    AudioSource* s = NewSource("tone440");
+    s->SetLoop(true);
+    s->Play();
+    s->PlayOneShot("blip");
+    ASSERT_EQ(AudioDevice::CurrentOutput(), AudioDevice::Output::Clocked);
+    StepSeconds(0.05);
+    TestHooks::ResetAll();
+    EXPECT_EQ(AudioDevice::CurrentOutput(), AudioDevice::Output::Closed);
+    EXPECT_FALSE(AudioDevice::IsOpen());
+    EXPECT_EQ(AudioDevice::SampleRate(), 0);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->OneShotCount(), 0);
+    EXPECT_EQ(AudioDevice::SourcesInUse(), 0);
+
+    // The next sound opens it again: one-shots run their whole length from the start.
+    s->PlayOneShot("blip");
+    EXPECT_EQ(AudioDevice::CurrentOutput(), AudioDevice::Output::Clocked);
+    EXPECT_EQ(AudioDevice::SampleRate(), Rate);
+    StepSeconds(0.08);
+    EXPECT_EQ(s->OneShotCount(), 1);
+    StepSeconds(0.04);
+    EXPECT_EQ(s->OneShotCount(), 0);
+    EXPECT_EQ(AudioDevice::SourcesInUse(), 0);
+    s->Play();  // its clip, uploaded again
+    StepSeconds(0.5);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 0.01f);
+
+    // Reset twice over, then a loopback device in its place still hears the clip.
+    TestHooks::ResetAll();
+    TestHooks::ResetAll();
+    ASSERT_TRUE(AudioDevice::OpenLoopback(Rate));
+    EXPECT_EQ(AudioDevice::CurrentOutput(), AudioDevice::Output::Loopback);
+    s->Play();
     auto heard = TestSupport::Mono(AudioDevice::Render(Rate / 2));
     EXPECT_NEAR(TestSupport::ZeroCrossingHz(heard, Rate, 500), 440, 5);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera/CameraConfiner2D.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
@@ -99,6 +101,40 @@ TEST_F(VirtualCameraTest, ConfinerKeepsTheWholeViewInsideTheBounds) {
         StepFrames(2);
         EXPECT_NEAR(CamPos().x, c.expected.x, 1e-3) << c.target.x << "," << c.target.y;
         EXPECT_NEAR(CamPos().y, c.expected.y, 1e-3) << c.target.x << "," << c.target.y;
+    }
+}
+
+TEST_F(VirtualCameraTest, ConfinerFollowsItsShapeAndIsFoundAgainWhenReplaced) {
+    Screen::SetSize(540, 960);
+    rig->damping = {0, 0};
+    GameObject* bounds = Scenes().GetActiveScene()->CreateObject("Bounds");
+    auto* poly = bounds->AddComponent<PolygonCollider2D>();
+    poly->SetIsTrigger(true);
+    poly->SetPoints({{-5, -5}, {5, -5}, {5, 40}, {-5, 40}});
+    target->transform().SetLocalPosition({0, 100, 0});
+    StepFrames(2);
+    EXPECT_NEAR(CamPos().y, 100, 1e-3) << "no confiner yet";
+
+    auto* confiner = rig->gameObject().AddComponent<CameraConfiner2D>();
+    confiner->boundingShape2D = poly;
+    StepFrames(2);
+    EXPECT_NEAR(CamPos().y, 35, 1e-3);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float expectedY;
+    } steps[] = {
+        {"shape moved", [&] { bounds->transform().SetLocalPosition({0, 10, 0}); }, 45},
+        {"shape scaled", [&] { bounds->transform().SetLocalScale({1, 2, 1}); }, 85},
+        {"points changed", [&] { poly->SetPoints({{-5, -5}, {5, -5}, {5, 20}, {-5, 20}}); }, 45},
+        {"offset changed", [&] { poly->SetOffset({0, 1}); }, 47},
+        {"confiner destroyed", [&] { Destroy(confiner); }, 100},
+        {"another confiner", [&] { rig->gameObject().AddComponent<CameraConfiner2D>()->boundingShape2D = poly; }, 47},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        StepFrames(2);
+        EXPECT_NEAR(CamPos().y, step.expectedY, 1e-3) << step.what;
     }
 }
 

@@ -98,6 +98,37 @@ TEST_F(ParticleTest, RateOverTimeAndOverDistance) {
     EXPECT_NEAR(trail->particleCount(), 20, 1);
 }
 
+TEST_F(ParticleTest, DistanceCountsOnlyWhileEmittingAndStoppedParticlesLiveOn) {
+    ParticleSystem* trail = Burst(0, 0.5f, "Trail");
+    trail->main.duration = 10;
+    trail->emission.rateOverDistance = 10;
+    trail->Stop();
+    trail->transform().SetPosition(Vec3{3, 0, 0});  // moved while idle
+    StepFrames(3);
+    EXPECT_EQ(trail->particleCount(), 0);
+    trail->Play();  // counts from here, not from where it stopped
+    StepFrames(1);
+    EXPECT_EQ(trail->particleCount(), 0);
+    trail->transform().SetPosition(Vec3{4, 0, 0});
+    StepFrames(1);
+    EXPECT_EQ(trail->particleCount(), 10);
+
+    // Stopped, what is alive still ages and moves; moving emits nothing; the last one's death
+    // ends the play and runs the stop action.
+    trail->main.stopAction = ParticleStopAction::Disable;
+    trail->Stop();
+    trail->transform().SetPosition(Vec3{9, 0, 0});
+    float age = trail->Particles()[0].age;
+    StepFrames(1);
+    EXPECT_EQ(trail->particleCount(), 10);
+    EXPECT_GT(trail->Particles()[0].age, age);
+    EXPECT_TRUE(trail->isPlaying());
+    StepSeconds(0.6);
+    EXPECT_EQ(trail->particleCount(), 0);
+    EXPECT_FALSE(trail->isPlaying());
+    EXPECT_FALSE(trail->gameObject().activeSelf());
+}
+
 TEST_F(ParticleTest, GravityPullsDownByItsModifier) {
     ParticleSystem* ps = Burst(10, 5);
     ps->main.startSpeed = 0;
