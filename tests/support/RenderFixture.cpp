@@ -54,4 +54,27 @@ std::string RenderFixture::WriteSplitPicture(const std::string& name, Engine::Rg
     return rel;
 }
 
+std::vector<uint32_t> RenderFixture::Frame() {
+    std::string file = dir.Path() + "/frame" + std::to_string(shots++) + ".png";
+    EXPECT_TRUE(renderer->SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    std::vector<uint32_t> pixels;
+    if (!s) return pixels;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        pixels.insert(pixels.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return pixels;
+}
+
+int RenderFixture::Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 }  // namespace TestSupport

@@ -3,7 +3,9 @@
 // renderer (pixels are exact there), plus helpers to add a camera, draw one frame, read pixels
 // back and write small solid-colour pictures for the test to draw.
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -33,8 +35,16 @@ protected:
     std::string WriteSplitPicture(const std::string& name, Engine::Rgba8 left, Engine::Rgba8 right, int w = 32,
                                   int h = 32);
 
+    /// The last drawn frame's pixels (ARGB8888, row by row), read back through a screenshot.
+    std::vector<uint32_t> Frame();
+    /// How many pixels two frames differ in; -1 when they differ in size or are empty.
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
+
     std::unique_ptr<Engine::Window> window;
     Engine::Renderer* renderer = nullptr;
+
+private:
+    int shots = 0;
 };
 
 }  // namespace TestSupport

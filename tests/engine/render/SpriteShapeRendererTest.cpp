@@ -190,28 +190,7 @@ protected:
         CachingOff() { SpriteShapeRenderer::SetCaching(false); }
         ~CachingOff() { SpriteShapeRenderer::SetCaching(true); }
     };
-    std::vector<uint32_t> Frame() {
-        std::string file = dir.Path() + "/frame" + std::to_string(shots++) + ".png";
-        EXPECT_TRUE(renderer->SaveScreenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (loaded) SDL_FreeSurface(loaded);
-        std::vector<uint32_t> pixels;
-        if (!s) return pixels;
-        for (int y = 0; y < s->h; ++y) {
-            auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            pixels.insert(pixels.end(), row, row + s->w);
-        }
-        SDL_FreeSurface(s);
-        return pixels;
-    }
     static constexpr int EdgeRounding = 260;  // 0.05 % of the frame
-    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-        if (a.size() != b.size()) return -1;
-        int n = 0;
-        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-        return n;
-    }
     SpriteShapeRenderer* Cliff() {
         SpriteShapeRenderer* r = AddShape({{2.2f, -3.9f}, {2.4f, 3.1f}, {0.1f, 3.9f}, {-0.9f, 2.3f}, {-1.7f, 0.4f},
                                            {-1.1f, -1.9f}, {-2.6f, -3.9f}},
@@ -222,7 +201,6 @@ protected:
         r->edgeWidth = 0.05f;
         return r;
     }
-    int shots = 0;
 };
 
 TEST_F(SpriteShapeCacheTest, AStillShapeIsCopiedFromItsPictureWithTheSamePixels) {
