@@ -1,6 +1,8 @@
 #include "world/NodeAttach.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -12,6 +14,15 @@ namespace Vintrel {
 
 namespace {
 const Engine::Registrar<NodeAttach> registrar("NodeAttach");
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(Engine::Vec2 a, Engine::Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
+
+/// What a placement reads of a point, compared bit for bit (a zero's sign included).
+bool SamePoint(const Engine::SplinePoint& a, const Engine::SplinePoint& b) {
+    return SameBits(a.position, b.position) && SameBits(a.leftTangent, b.leftTangent) &&
+           SameBits(a.rightTangent, b.rightTangent) && a.mode == b.mode;
+}
 
 float SignedAngle(Engine::Vec2 from, Engine::Vec2 to) {
     return std::atan2(from.x * to.y - from.y * to.x, Engine::Vec2::Dot(from, to)) * Engine::Rad2Deg;
@@ -31,10 +42,23 @@ void NodeAttach::Update() {
     if (runtimeUpdate) Follow();
 }
 
+bool NodeAttach::Settled(const Engine::SpriteShapeRenderer& shape) const {
+    // Everything the placement reads, as it was when the object was last placed: placing it again
+    // would write the very same pose.
+    const Engine::Spline& s = shape.spline;
+    return placed.valid && placed.shape == &shape && placed.count == s.GetPointCount() &&
+           lastSpritePointCount == placed.count && placed.index == index && index >= 0 && index < placed.count &&
+           SamePoint(placed.point, s.points[static_cast<size_t>(index)]) && placed.useNormals == useNormals &&
+           placed.localOffset == localOffset && SameBits(placed.yOffset, yOffset) &&
+           placed.shapeStamp == shape.transform().WorldStamp() && placed.ownStamp == transform().WorldStamp();
+}
+
 void NodeAttach::Follow() {
     Engine::SpriteShapeRenderer* shape = spriteShapeController.Get();
     if (!shape) return;
-    spline = shape->spline;
+    if (Settled(*shape)) return;
+    placed.valid = false;
+    const Engine::Spline& spline = shape->spline;
     int count = spline.GetPointCount();
     if (count > 0 && lastSpritePointCount != 0) {
         index = std::clamp(index, 0, count - 1);
@@ -58,6 +82,16 @@ void NodeAttach::Follow() {
             }
             transform().SetPosition(Engine::Vec3{p.x * scale.x, p.y * scale.y, 0} + origin + offset);
             lastPosition = Engine::Vec3{p.x, p.y, 0};
+            placed = {true,
+                      shape,
+                      count,
+                      index,
+                      spline.points[static_cast<size_t>(index)],
+                      useNormals,
+                      localOffset,
+                      yOffset,
+                      shape->transform().WorldStamp(),
+                      transform().WorldStamp()};
         }
     }
     lastSpritePointCount = count;

@@ -23,7 +23,6 @@ public:
     /// Offset along the object's up direction (localOffset) or world up.
     float yOffset = 0;
     bool localOffset = false;
-    Engine::Spline spline;
     int lastSpritePointCount = 0;
     Engine::Vec3 lastPosition{};
 
@@ -32,6 +31,22 @@ public:
 
     /// One follow step (what every frame runs).
     void Follow();
+
+private:
+    /// What the last placement read; while all of it stays the same a step places nothing.
+    struct Placed {
+        bool valid = false;
+        const Engine::SpriteShapeRenderer* shape = nullptr;
+        int count = 0;
+        int index = 0;
+        Engine::SplinePoint point;
+        bool useNormals = false;
+        bool localOffset = false;
+        float yOffset = 0;
+        uint64_t shapeStamp = 0;
+        uint64_t ownStamp = 0;
+    } placed;
+    bool Settled(const Engine::SpriteShapeRenderer& shape) const;
 };
 
 }  // namespace Vintrel

@@ -76,6 +76,8 @@ void WaterShapeController::SetWaves() {
     }
 
     springs.clear();
+    springs.reserve(static_cast<size_t>(W) + 2);
+    live.reserve(static_cast<size_t>(W) + 2);
     Engine::GameObject* parent = wavePoints.Get();
     for (int i = 1; i <= W + 2; ++i) {
         Engine::Vec2 p = spline.GetPosition(i);
@@ -98,28 +100,22 @@ void WaterShapeController::SetWaves() {
 }
 
 void WaterShapeController::FixedUpdate() {
+    // The springs are looked up once a step: nothing below frees one.
     const size_t count = springs.size();
-    for (auto& s : springs)
-        if (WaterSpring* spring = s.Get()) {
+    live.resize(count);  // keeps its room after the first step
+    for (size_t k = 0; k < count; ++k)
+        if (WaterSpring* spring = live[k] = springs[k].Get()) {
             spring->WaveSpringUpdate(springStiffness, dampening);
             spring->WavePointUpdate();
         }
     // One pass of spreading, from the heights stored above; only speeds change here.
-    std::vector<float> left(count, 0), right(count, 0);
-    auto at = [&](size_t k) { return springs[k].Get(); };
     for (size_t k = 0; k < count; ++k) {
-        WaterSpring* self = at(k);
+        WaterSpring* self = live[k];
         if (!self) continue;
         if (k > 0)
-            if (WaterSpring* l = at(k - 1)) {
-                left[k] = spread * (self->height - l->height);
-                l->velocity += left[k];
-            }
+            if (WaterSpring* l = live[k - 1]) l->velocity += spread * (self->height - l->height);
         if (k + 1 < count)
-            if (WaterSpring* r = at(k + 1)) {
-                right[k] = spread * (self->height - r->height);
-                r->velocity += right[k];
-            }
+            if (WaterSpring* r = live[k + 1]) r->velocity += spread * (self->height - r->height);
     }
 }
 

@@ -47,6 +47,8 @@ public:
 private:
     Engine::Routine CreateWaves();
     Engine::Routine DestroyNextFrame(Engine::Ref<Engine::GameObject> point);
+    /// The springs found this step (null where one is gone), kept so a step allocates nothing.
+    std::vector<WaterSpring*> live;
 };
 
 }  // namespace Vintrel

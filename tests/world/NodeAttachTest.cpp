@@ -2,8 +2,11 @@
 // the same point when points are added or removed before it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteShapeRenderer.h"
 #include "support/EngineFixture.h"
@@ -115,6 +118,57 @@ TEST_F(NodeAttachTest, ALinearPointDoesNotTurnTheObject) {
     StepFrames(2);
     EXPECT_NEAR(ornament->transform().rotation(), 30, 1e-4f);
     EXPECT_EQ(At(), Vec2(14, 6)) << "world up without localOffset";
+}
+
+TEST_F(NodeAttachTest, ASettledObjectIsPlacedAgainWhenAnythingItFollowsChanges) {
+    StepFrames(2);
+    ASSERT_EQ(At(), Vec2(14, 5));
+    Engine::GameObject* holder = Engine::Scenes().GetActiveScene()->CreateObject("Holder");
+    holder->transform().SetPosition({100, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {14, 5}},
+        {"the shape moves", [&] { shapeObject->transform().SetPosition({11, 5, 0}); }, {15, 5}},
+        {"the shape is scaled", [&] { shapeObject->transform().SetLocalScale({3, 1, 1}); }, {17, 5}},
+        {"other code moves the object", [&] { ornament->transform().SetPosition({0, 0, 0}); }, {17, 5}},
+        {"the offset changes", [&] { attach->yOffset = 1; }, {17, 6}},
+        {"its point moves", [&] { shape->spline.SetPosition(2, {2, 1}); }, {17, 7}},
+        {"another point moves", [&] { shape->spline.SetPosition(3, {4, 4}); }, {17, 7}},
+        {"it is hung under another object", [&] { ornament->transform().SetParent(&holder->transform(), true); },
+         {17, 7}},
+        {"that object moves", [&] { holder->transform().SetPosition({50, 3, 0}); }, {17, 7}},
+        {"another index is asked for", [&] { attach->index = 3; }, {11 + 4 * 3, 4 + 5 + 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        StepFrames(1);
+        EXPECT_EQ(At(), c.at);
+    }
+}
+
+TEST_F(NodeAttachTest, ASettledObjectTurnsAgainWhenItsPointTurnsOrNormalsAreSwitchedOn) {
+    attach->index = 1;
+    StepFrames(2);
+    EXPECT_NEAR(ornament->transform().rotation(), 0, 1e-4f);
+    shape->spline.SetLeftTangent(1, {0, -0.5f});
+    shape->spline.SetRightTangent(1, {0, 0.5f});
+    StepFrames(1);
+    EXPECT_NEAR(ornament->transform().rotation(), 0, 1e-4f) << "normals are off";
+    attach->useNormals = true;
+    StepFrames(1);
+    EXPECT_NEAR(ornament->transform().rotation(), 90, 1e-3f);
+    ornament->transform().SetRotation(10);  // turned by other code: turned back
+    StepFrames(1);
+    EXPECT_NEAR(ornament->transform().rotation(), 90, 1e-3f);
+    shape->spline.SetTangentMode(1, Engine::TangentMode::Linear);
+    ornament->transform().SetRotation(10);
+    StepFrames(1);
+    EXPECT_NEAR(ornament->transform().rotation(), 10, 1e-4f) << "a linear point does not turn it";
 }
 
 }  // namespace

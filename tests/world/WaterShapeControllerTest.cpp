@@ -193,4 +193,25 @@ TEST_F(WaterShapeControllerTest, EnteringTheWaterShowsABubbleFromThePoolAndOneSp
     EXPECT_TRUE(bubble->activeSelf());
 }
 
+TEST_F(WaterShapeControllerTest, ASpringThatIsGoneIsSkippedAndItsNeighboursPassNothingAcrossIt) {
+    MakeWater(3);
+    for (auto& s : controller->springs) s->velocity = 0;
+    Engine::Transform& raised = Spring(1)->transform();
+    raised.SetLocalPosition({raised.localPosition.x, 1.5f, raised.localPosition.z});
+    Engine::Destroy(&Spring(2)->gameObject());
+    StepFrames(1);  // the point is freed at the end of the frame
+    ASSERT_FALSE(controller->springs[2]);
+    for (auto& s : controller->springs)
+        if (Engine::Transform* t = s ? &s->transform() : nullptr) {
+            s->velocity = 0;
+            t->SetLocalPosition({t->localPosition.x, s->target_height, t->localPosition.z});
+        }
+    raised.SetLocalPosition({raised.localPosition.x, 1.5f, raised.localPosition.z});
+    controller->FixedUpdate();
+    EXPECT_NEAR(Spring(0)->velocity, 0.006f, 1e-6f) << "spring 1 is 1 above it";
+    EXPECT_NEAR(Spring(1)->velocity, -0.1f - 0.006f, 1e-6f) << "only spring 0 takes from it";
+    EXPECT_EQ(Spring(3)->velocity, 0) << "nothing crosses the gap";
+    EXPECT_FLOAT_EQ(shape->spline.GetPosition(2).y, Spring(1)->transform().localPosition.y);
+}
+
 }  // namespace
