@@ -103,8 +103,24 @@ void WaterShapeController::FixedUpdate() {
     // The springs are looked up once a step: nothing below frees one.
     const size_t count = springs.size();
     live.resize(count);  // keeps its room after the first step
+    // A calm surface (every spring at one rest height, still) stays as it is: a step would only
+    // write the zero force it works out.
+    bool calm = true;
+    const WaterSpring* first = nullptr;
     for (size_t k = 0; k < count; ++k)
         if (WaterSpring* spring = live[k] = springs[k].Get()) {
+            if (!first) first = spring;
+            calm = calm && spring->AtRest(first->target_height);
+        }
+    if (calm) {
+        for (WaterSpring* spring : live)
+            if (spring)
+                spring->force = -springStiffness * (spring->height - spring->target_height) -
+                                dampening * spring->velocity;
+        return;
+    }
+    for (size_t k = 0; k < count; ++k)
+        if (WaterSpring* spring = live[k]) {
             spring->WaveSpringUpdate(springStiffness, dampening);
             spring->WavePointUpdate();
         }

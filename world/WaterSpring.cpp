@@ -1,5 +1,9 @@
 #include "world/WaterSpring.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -51,6 +55,18 @@ void WaterSpring::WavePointUpdate() {
     if (!ssc || waveIndex < 0 || waveIndex >= ssc->spline.GetPointCount()) return;
     Engine::Vec2 p = ssc->spline.GetPosition(waveIndex);
     ssc->spline.SetPosition(waveIndex, {p.x, transform().localPosition.y});
+}
+
+bool WaterSpring::AtRest(float level) const {
+    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    float y = transform().localPosition.y;
+    // Bit for bit, and finite and not a negative zero, where adding a zero speed changes nothing.
+    if (bits(velocity) != 0 || !std::isfinite(y) || (y == 0 && std::signbit(y)) || bits(y) != bits(level) ||
+        bits(target_height) != bits(y) || bits(height) != bits(y))
+        return false;
+    Engine::SpriteShapeRenderer* ssc = spriteShapeController.Get();
+    if (!ssc || waveIndex < 0 || waveIndex >= ssc->spline.GetPointCount()) return true;
+    return bits(ssc->spline.GetPosition(waveIndex).y) == bits(y);
 }
 
 void WaterSpring::OnTriggerEnter2D(Engine::Collider2D& other) {

@@ -27,6 +27,9 @@ public:
     void WaveSpringUpdate(float springStiffness, float dampening);
     /// The shape's point follows the spring's height.
     void WavePointUpdate();
+    /// Still at its rest height `level` with no speed, and its shape's point there too: a step
+    /// would move nothing (it would only work out a zero force).
+    bool AtRest(float level) const;
 
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
     void Fields(Engine::FieldVisitor& f) override;

@@ -1,6 +1,8 @@
 // The rippling water surface: its springs, their spread, impacts, bubbles and splashes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneLoader.h"
@@ -212,6 +214,48 @@ TEST_F(WaterShapeControllerTest, ASpringThatIsGoneIsSkippedAndItsNeighboursPassN
     EXPECT_NEAR(Spring(1)->velocity, -0.1f - 0.006f, 1e-6f) << "only spring 0 takes from it";
     EXPECT_EQ(Spring(3)->velocity, 0) << "nothing crosses the gap";
     EXPECT_FLOAT_EQ(shape->spline.GetPosition(2).y, Spring(1)->transform().localPosition.y);
+}
+
+TEST_F(WaterShapeControllerTest, ACalmSurfaceStaysAsItIsAndStirsAgainForAnyChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"nothing", [] {},
+         [this] {
+             for (size_t k = 0; k < controller->springs.size(); ++k) {
+                 EXPECT_EQ(Spring(k)->transform().localPosition.y, 0.5f);
+                 EXPECT_EQ(Spring(k)->velocity, 0);
+                 EXPECT_EQ(shape->spline.GetPosition(static_cast<int>(k) + 1).y, 0.5f);
+             }
+         }},
+        {"a surface point moved by other code", [this] { shape->spline.SetPosition(2, {0, 0.9f}); },
+         [this] { EXPECT_EQ(shape->spline.GetPosition(2).y, 0.5f) << "its spring puts it back"; }},
+        {"a spring resting at another height",
+         [this] {
+             Engine::Transform& r = Spring(1)->transform();
+             r.SetLocalPosition({r.localPosition.x, 0.7f, r.localPosition.z});
+             Spring(1)->target_height = Spring(1)->height = 0.7f;
+         },
+         [this] { EXPECT_NEAR(Spring(0)->velocity, 0.006f * 0.2f, 1e-7f) << "it passes its height on"; }},
+        {"a spring given speed", [this] { Spring(1)->velocity = 0.01f; },
+         [this] { EXPECT_NEAR(Spring(1)->transform().localPosition.y, 0.5f + 0.01f * (1 - 0.03f), 1e-6f) << "less its damping"; }},
+        {"a spring pushed down", [this] {
+             Engine::Transform& r = Spring(2)->transform();
+             r.SetLocalPosition({r.localPosition.x, 0.4f, r.localPosition.z});
+         },
+         [this] { EXPECT_GT(Spring(2)->velocity, 0) << "pulled back up"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeWater(3);
+        controller->FixedUpdate();
+        c.change();
+        controller->FixedUpdate();
+        c.check();
+    }
 }
 
 }  // namespace
