@@ -1,6 +1,7 @@
 #include "world/WaterShapeController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
@@ -104,8 +105,8 @@ void WaterShapeController::FixedUpdate() {
     const size_t count = springs.size();
     live.resize(count);  // keeps its room after the first step
     // A calm surface (every spring at one rest height, still) stays as it is: a step would only
-    // write the zero force it works out.
-    bool calm = true;
+    // write the zero force it works out. Not with a factor that is not finite: times zero it stirs.
+    bool calm = std::isfinite(springStiffness) && std::isfinite(dampening) && std::isfinite(spread);
     const WaterSpring* first = nullptr;
     for (size_t k = 0; k < count; ++k)
         if (WaterSpring* spring = live[k] = springs[k].Get()) {

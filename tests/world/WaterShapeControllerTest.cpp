@@ -1,6 +1,7 @@
 // The rippling water surface: its springs, their spread, impacts, bubbles and splashes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
@@ -242,6 +243,8 @@ TEST_F(WaterShapeControllerTest, ACalmSurfaceStaysAsItIsAndStirsAgainForAnyChang
          [this] { EXPECT_NEAR(Spring(0)->velocity, 0.006f * 0.2f, 1e-7f) << "it passes its height on"; }},
         {"a spring given speed", [this] { Spring(1)->velocity = 0.01f; },
          [this] { EXPECT_NEAR(Spring(1)->transform().localPosition.y, 0.5f + 0.01f * (1 - 0.03f), 1e-6f) << "less its damping"; }},
+        {"a stiffness that is not finite", [this] { controller->springStiffness = INFINITY; },
+         [this] { EXPECT_TRUE(std::isnan(Spring(0)->velocity)) << "infinity times no displacement"; }},
         {"a spring pushed down", [this] {
              Engine::Transform& r = Spring(2)->transform();
              r.SetLocalPosition({r.localPosition.x, 0.4f, r.localPosition.z});
