@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include <sanitizer/asan_interface.h>  // no-ops unless built with AddressSanitizer
+
 #include "engine/time/Clock.h"
 
 namespace Engine {
@@ -60,6 +62,7 @@ struct PoolCloser {
         for (FreeBlock*& list : pool.lists)
             while (FreeBlock* b = list) {
                 list = b->next;
+                ASAN_UNPOISON_MEMORY_REGION(b, kHeader + static_cast<std::size_t>(&list - pool.lists) * kStep);
                 ::operator delete(b);
             }
         pool.kept = 0;
@@ -74,6 +77,7 @@ void* AllocateRoutineFrame(std::size_t size) {
     unsigned char* block;
     if (cls != 0 && pool.lists[cls]) {
         FreeBlock* b = pool.lists[cls];
+        ASAN_UNPOISON_MEMORY_REGION(b, kHeader + cls * kStep);
         pool.lists[cls] = b->next;
         --pool.kept;
         block = reinterpret_cast<unsigned char*>(b);
@@ -97,6 +101,9 @@ void FreeRoutineFrame(void* frame) noexcept {
     b->next = pool.lists[cls];
     pool.lists[cls] = b;
     ++pool.kept;
+    // A kept block reads as freed memory to AddressSanitizer until it is handed out again, so
+    // a routine frame used after its end is still caught.
+    ASAN_POISON_MEMORY_REGION(block + sizeof(FreeBlock), kHeader + cls * kStep - sizeof(FreeBlock));
 }
 
 std::size_t KeptRoutineFrames() { return pool.kept; }
