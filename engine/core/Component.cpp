@@ -5,6 +5,8 @@
 
 namespace Engine {
 
+Component::~Component() { Lifecycle::Forget(*this); }
+
 Transform& Component::transform() const { return owner->transform(); }
 const std::string& Component::name() const { return owner->name; }
 
@@ -17,7 +19,7 @@ void Component::SetEnabled(bool value) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     // Like the engines we learn from: a routine cannot start on an inactive object.
     if (!owner || !owner->activeInHierarchy() || IsDestroying()) return {};
-    Lifecycle::RoutineStarted();
+    Lifecycle::RoutineStarted(*this);
     return routines.Start(std::move(routine));
 }
 

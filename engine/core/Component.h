@@ -12,6 +12,13 @@
 
 namespace Engine {
 
+class Component;
+namespace Lifecycle {
+void Touched(Component& c);
+void Forget(Component& c);
+void RoutineStarted(Component& c);
+}  // namespace Lifecycle
+
 class GameObject;
 class Transform;
 struct Collision2D;
@@ -28,7 +35,7 @@ enum ComponentCallback : unsigned char {
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject& gameObject() const { return *owner; }
     Transform& transform() const;
@@ -75,6 +82,9 @@ private:
     friend class GameObject;
     friend class SceneManager;
     friend class FrameLoop;
+    friend void Lifecycle::Touched(Component&);
+    friend void Lifecycle::Forget(Component&);
+    friend void Lifecycle::RoutineStarted(Component&);
     GameObject* owner = nullptr;
     bool enabledSelf = true;
     bool awoken = false;
@@ -82,6 +92,11 @@ private:
     bool live = false;  // OnEnable called and OnDisable not yet
     unsigned char callbacks = CallsAll;  // until the type is known, assume all
     RoutineRunner routines;
+    // Where the frame loop's lists put it: after every component of objects earlier in its
+    // scene's list, and of earlier components on its object.
+    unsigned long long order = 0;
+    // Stamps of the lifecycle's lists of touched components and routine starters.
+    unsigned long long touchedStamp = 0, startedStamp = 0;
 };
 
 namespace Detail {

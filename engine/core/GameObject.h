@@ -91,6 +91,7 @@ private:
     friend class SceneManager;
     friend class Transform;
     friend class Component;
+    friend class FrameLoop;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy())
@@ -100,8 +101,16 @@ private:
     }
     void Attach(std::unique_ptr<Component> c);
     void RefreshComponent(Component& c, bool objectActive);
+    /// This object's and its descendants' hierarchy flags are out of date (own flag or parent changed).
+    void ForgetActive();
 
     bool active = true;
+    // activeInHierarchy, kept until this object's or an ancestor's flag or parent changes. Not
+    // known implies not known for every descendant, so forgetting stops at an unknown object.
+    mutable bool activeKnown = false;
+    mutable bool activeInTree = false;
+    // Where the frame loop's lists put its components: set whenever it joins a scene's list.
+    unsigned long long order = 0;
     int layerIndex = 0;
     Scene* ownerScene = nullptr;
     Transform* transformComponent = nullptr;

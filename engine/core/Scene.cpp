@@ -18,6 +18,7 @@ GameObject* Scene::CreateObject(const std::string& n, Transform* parent) {
     auto go = std::make_unique<GameObject>(n);
     GameObject* raw = go.get();
     raw->ownerScene = this;
+    raw->order = Lifecycle::NextOrder();
     objects.push_back(std::move(go));
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
@@ -70,6 +71,7 @@ void Scene::Adopt(Scene& from, GameObject* root) {
         auto it = std::find_if(from.objects.begin(), from.objects.end(), [g](auto& p) { return p.get() == g; });
         if (it == from.objects.end()) continue;
         g->ownerScene = this;
+        g->order = Lifecycle::NextOrder();
         objects.push_back(std::move(*it));
         from.objects.erase(it);
     }

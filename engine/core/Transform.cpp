@@ -27,6 +27,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) newParent->children.push_back(this);
     stale = false;  // a new parent: the whole subtree is worked out again
     MarkMoved();
+    gameObject().ForgetActive();
     // Like the engines we learn from, a re-parented object moves into its parent's scene.
     Scene* from = gameObject().scene();
     Scene* to = newParent ? newParent->gameObject().scene() : nullptr;

@@ -1,7 +1,10 @@
 #include "engine/routine/Routine.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
+
+#include <sanitizer/asan_interface.h>  // no-ops unless built with AddressSanitizer
 
 #include "engine/time/Clock.h"
 
@@ -36,6 +39,75 @@ WaitAwaiter WaitUntil(std::function<bool()> condition) {
     w.condition = std::move(condition);
     return {std::move(w)};
 }
+
+namespace Detail {
+namespace {
+// Blocks in steps of 64 bytes up to 2 KiB, each with a header naming its size class; larger
+// frames go straight to the heap. Plain data, valid for the whole life of the thread, so a
+// frame freed during the thread's (or the program's) teardown still finds it.
+constexpr std::size_t kStep = 64, kClasses = 32, kHeader = alignof(std::max_align_t);
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct Pool {
+    FreeBlock* lists[kClasses];
+    std::size_t kept;
+    bool closed;  // the thread is ending: blocks go back to the heap
+};
+thread_local constinit Pool pool{};
+// Hands the kept blocks back when the thread ends.
+struct PoolCloser {
+    ~PoolCloser() {
+        pool.closed = true;
+        for (FreeBlock*& list : pool.lists)
+            while (FreeBlock* b = list) {
+                list = b->next;
+                ASAN_UNPOISON_MEMORY_REGION(b, kHeader + static_cast<std::size_t>(&list - pool.lists) * kStep);
+                ::operator delete(b);
+            }
+        pool.kept = 0;
+    }
+};
+thread_local PoolCloser closer;
+}  // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+    std::size_t cls = (size + kStep - 1) / kStep;  // 1 .. ; 0 marks a frame from the heap
+    if (cls >= kClasses || pool.closed) cls = 0;
+    unsigned char* block;
+    if (cls != 0 && pool.lists[cls]) {
+        FreeBlock* b = pool.lists[cls];
+        ASAN_UNPOISON_MEMORY_REGION(b, kHeader + cls * kStep);
+        pool.lists[cls] = b->next;
+        --pool.kept;
+        block = reinterpret_cast<unsigned char*>(b);
+    } else {
+        if (cls != 0) (void)&closer;  // registers the closer on this thread's first block
+        block = static_cast<unsigned char*>(::operator new(kHeader + (cls != 0 ? cls * kStep : size)));
+    }
+    *reinterpret_cast<std::size_t*>(block) = cls;
+    return block + kHeader;
+}
+
+void FreeRoutineFrame(void* frame) noexcept {
+    if (!frame) return;
+    unsigned char* block = static_cast<unsigned char*>(frame) - kHeader;
+    std::size_t cls = *reinterpret_cast<std::size_t*>(block);
+    if (cls == 0 || pool.closed) {
+        ::operator delete(block);
+        return;
+    }
+    auto* b = reinterpret_cast<FreeBlock*>(block);
+    b->next = pool.lists[cls];
+    pool.lists[cls] = b;
+    ++pool.kept;
+    // A kept block reads as freed memory to AddressSanitizer until it is handed out again, so
+    // a routine frame used after its end is still caught.
+    ASAN_POISON_MEMORY_REGION(block + sizeof(FreeBlock), kHeader + cls * kStep - sizeof(FreeBlock));
+}
+
+std::size_t KeptRoutineFrames() { return pool.kept; }
+}  // namespace Detail
 
 RoutineRunner* RoutineRunner::Current() { return currentRunner; }
 
@@ -130,14 +202,20 @@ bool RoutineRunner::IsRunning(RoutineHandle h) const {
 }
 
 void RoutineRunner::Compact() {
-    // A frame is destroyed only when no routine of this runner is on the stack.
-    std::vector<Routine::Handle> dead;
+    // A frame is destroyed only when no routine of this runner is on the stack. Destroying one
+    // runs its locals' destructors, which may come back here: the handles are taken out first,
+    // into a list kept between calls (a call from inside gets an empty one of its own).
+    if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.stopped; })) return;
+    std::vector<Routine::Handle> dead = std::move(spareDead);
+    dead.clear();
     std::erase_if(entries, [&](const Entry& e) {
         if (!e.stopped) return false;
         dead.push_back(e.handle);
         return true;
     });
     for (auto h : dead) h.destroy();
+    dead.clear();
+    if (dead.capacity() > spareDead.capacity()) spareDead = std::move(dead);
 }
 
 }  // namespace Engine

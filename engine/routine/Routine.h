@@ -8,6 +8,7 @@
 /// Every wait, even of 0 seconds, lasts at least until the next frame. A routine whose owner is
 /// destroyed or deactivated is dropped and never resumes.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -18,6 +19,15 @@
 namespace Engine {
 
 class Routine;
+
+namespace Detail {
+/// Coroutine frames come from blocks kept for reuse, by size, so that a routine started during
+/// play allocates nothing once one of its size has ended before.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame) noexcept;
+/// Blocks kept for reuse on this thread.
+std::size_t KeptRoutineFrames();
+}  // namespace Detail
 
 /// What a suspended routine waits for; checked once per frame.
 struct WaitState {
@@ -32,11 +42,14 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
-        std::shared_ptr<bool> done = std::make_shared<bool>(false);
+        // Made only when a parent awaits this routine (it outlives the frame).
+        std::shared_ptr<bool> done;
+        static void* operator new(std::size_t size) { return Detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame) noexcept { Detail::FreeRoutineFrame(frame); }
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
-            *done = true;
+            if (done) *done = true;
             return {};
         }
         void return_void() {}
@@ -117,6 +130,7 @@ private:
     void Compact();
 
     std::vector<Entry> entries;
+    std::vector<Routine::Handle> spareDead;  // kept for Compact
     uint64_t nextId = 1;
     uint64_t resuming = 0;  // id of the routine of this runner running now
     int depth = 0;          // >0 while a routine of this runner runs
@@ -127,7 +141,9 @@ void ChildAwaiter::await_suspend(std::coroutine_handle<P> parent) {
     auto& w = parent.promise().wait;
     w = {};
     w.kind = WaitState::Kind::Child;
-    w.childDone = child.RawHandle().promise().done;
+    auto& done = child.RawHandle().promise().done;
+    if (!done) done = std::make_shared<bool>(false);
+    w.childDone = done;
     RoutineRunner* runner = RoutineRunner::Current();
     if (runner) runner->StartChild(std::move(child));
 }

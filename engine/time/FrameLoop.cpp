@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/time/Clock.h"
@@ -27,23 +28,36 @@ void FrameLoop::Reset() {
     stepsLastFrame = 0;
 }
 
-void FrameLoop::RefreshLists() {
-    // Rebuilt only when components started or stopped running, or objects moved: most frames
-    // change nothing. The order is the scenes' object order, as it always was.
-    if (listsVersion == Lifecycle::Version()) return;
-    listsVersion = Lifecycle::Version();
+namespace {
+// Where a component sits in the lists: its scene's place among the loaded scenes, then its
+// object's and its own order numbers (which grow along a scene's object list and an object's
+// component list).
+struct Key {
+    int scene;
+    unsigned long long object, component;
+    auto operator<=>(const Key&) const = default;
+};
+}  // namespace
+
+void FrameLoop::Rebuild() {
+    // The order is the scenes' object order, as it always was.
     live.clear();
     fixedUpdates.clear();
     updates.clear();
     lateUpdates.clear();
     activeObjects.clear();
-    for (Scene* s : Scenes().LoadedScenes())
+    routineOwners.clear();
+    loaded = Scenes().LoadedScenes();
+    for (Scene* s : loaded)
         for (auto& o : s->Objects()) {
             if (o->IsDestroying()) continue;
             bool objectActive = o->activeInHierarchy();
             for (auto& c : o->Components()) {
                 if (c->IsDestroying()) continue;
-                if (objectActive && c->awoken) activeObjects.push_back(c.get());
+                if (objectActive && c->awoken) {
+                    activeObjects.push_back(c.get());
+                    if (!c->Routines().Empty()) routineOwners.push_back(c.get());
+                }
                 if (!c->live) continue;
                 live.push_back(c.get());
                 if (c->Callbacks() & CallsFixedUpdate) fixedUpdates.push_back(c.get());
@@ -53,6 +67,81 @@ void FrameLoop::RefreshLists() {
         }
 }
 
+void FrameLoop::Place(Component* c) {
+    const GameObject& o = c->gameObject();
+    int rank = o.scene() == loaded[0] ? 0 : o.scene() == loaded[1] ? 1 : -1;
+    bool present = rank >= 0 && o.scene() && !o.IsDestroying() && !c->IsDestroying();
+    bool onActive = present && c->awoken && o.activeInHierarchy();
+    bool running = present && c->live;
+    const Key key{rank, o.order, c->order};
+    auto keyOf = [this](const Component* x) {
+        const GameObject& g = x->gameObject();
+        return Key{g.scene() == loaded[0] ? 0 : 1, g.order, x->order};
+    };
+    auto put = [&](std::vector<Component*>& list, bool want) {
+        auto at = std::lower_bound(list.begin(), list.end(), key,
+                                   [&](const Component* x, const Key& k) { return keyOf(x) < k; });
+        bool has = at != list.end() && *at == c;
+        if (want && !has)
+            list.insert(at, c);
+        else if (!want && has)
+            list.erase(at);
+    };
+    put(activeObjects, onActive);
+    if (!onActive || !c->Routines().Empty()) put(routineOwners, onActive);
+    put(live, running);
+    put(fixedUpdates, running && (c->Callbacks() & CallsFixedUpdate));
+    put(updates, running && (c->Callbacks() & CallsUpdate));
+    put(lateUpdates, running && (c->Callbacks() & CallsLateUpdate));
+}
+
+void FrameLoop::RefreshLists() {
+    // Most frames change nothing; a change moves just the components it touched.
+    if (listsVersion == Lifecycle::Version()) return;
+    listsVersion = Lifecycle::Version();
+    if (Lifecycle::TakeRebuild() || loaded != Scenes().LoadedScenes()) {
+        Rebuild();
+        Lifecycle::ClearTouched();
+        return;
+    }
+    for (Component* c : Lifecycle::TouchedComponents()) Place(c);
+    Lifecycle::ClearTouched();
+}
+
+bool FrameLoop::ListsMatchAWalk() {
+    RefreshLists();
+    for (Component* c : Lifecycle::RoutineStarters()) AddOwner(c);  // as the next routine pass does
+    Lifecycle::ClearRoutineStarters();
+    auto kept = std::array{live, fixedUpdates, updates, lateUpdates, activeObjects};
+    std::vector<Component*> owners;
+    for (Component* c : routineOwners)
+        if (!c->Routines().Empty()) owners.push_back(c);
+    Rebuild();
+    std::vector<Component*> walked;
+    for (Component* c : routineOwners) walked.push_back(c);
+    return kept == std::array{live, fixedUpdates, updates, lateUpdates, activeObjects} && owners == walked;
+}
+
+bool FrameLoop::AddOwner(Component* c, std::size_t* at) {
+    const GameObject& o = c->gameObject();
+    if (o.scene() != loaded[0] && o.scene() != loaded[1]) return false;
+    const Key key{o.scene() == loaded[0] ? 0 : 1, o.order, c->order};
+    auto keyOf = [this](const Component* x) {
+        const GameObject& g = x->gameObject();
+        return Key{g.scene() == loaded[0] ? 0 : 1, g.order, x->order};
+    };
+    auto less = [&](const Component* x, const Key& k) { return keyOf(x) < k; };
+    // Only a component the routine pass would reach: one in activeObjects.
+    auto active = std::lower_bound(activeObjects.begin(), activeObjects.end(), key, less);
+    if (active == activeObjects.end() || *active != c) return false;
+    auto it = std::lower_bound(routineOwners.begin(), routineOwners.end(), key, less);
+    if (it != routineOwners.end() && *it == c) return false;
+    std::size_t index = static_cast<std::size_t>(it - routineOwners.begin());
+    routineOwners.insert(it, c);
+    if (at && index <= *at) ++*at;  // joined before the one ticking: that one moved up
+    return true;
+}
+
 void FrameLoop::TickRoutines() {
     // Checked again per component: an earlier routine may have destroyed or deactivated this one's object.
     auto tick = [](Component* c) {
@@ -60,24 +149,23 @@ void FrameLoop::TickRoutines() {
         if (!c->IsDestroying() && !c->gameObject().IsDestroying() && c->gameObject().activeInHierarchy())
             c->Routines().Tick();
     };
-    if (ownersStarts != Lifecycle::RoutineStarts() || ownersLists != listsVersion) {
-        ownersStarts = Lifecycle::RoutineStarts();
-        ownersLists = listsVersion;
-        routineOwners.clear();
-        if (routineOwners.capacity() == 0) routineOwners.reserve(64);  // made in the first frame
-        for (size_t i = 0; i < activeObjects.size(); ++i)
-            if (!activeObjects[i]->Routines().Empty()) routineOwners.push_back(i);
-    }
-    // Only those that had routines; once a routine starts during the pass, the rest of the pass
-    // looks at every component after the one ticking, as a walk of them all would.
-    const size_t n = activeObjects.size();
-    for (size_t i : routineOwners) {
-        tick(activeObjects[i]);
-        if (ownersStarts != Lifecycle::RoutineStarts()) {
-            for (++i; i < n; ++i) tick(activeObjects[i]);
-            return;
+    for (Component* c : Lifecycle::RoutineStarters()) AddOwner(c);
+    Lifecycle::ClearRoutineStarters();
+    // Only those with routines, in the lists' order; one that starts a routine during the pass
+    // joins it when it comes after the one ticking, as a walk of them all would have it.
+    bool emptied = false;
+    for (size_t i = 0; i < routineOwners.size(); ++i) {
+        Component* c = routineOwners[i];
+        tick(c);
+        emptied = emptied || c->Routines().Empty();
+        if (!Lifecycle::RoutineStarters().empty()) {
+            // Index loop: a start below may not add, but Forget may not run here either.
+            const auto& starters = Lifecycle::RoutineStarters();
+            for (size_t k = 0; k < starters.size(); ++k) AddOwner(starters[k], &i);
+            Lifecycle::ClearRoutineStarters();
         }
     }
+    if (emptied) std::erase_if(routineOwners, [](Component* c) { return c->Routines().Empty(); });
 }
 
 void FrameLoop::StartPending() {

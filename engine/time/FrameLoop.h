@@ -6,11 +6,13 @@
 ///     physics step (Box2D and contact dispatch), destroys flushed
 ///   Start of components not yet started, Update, routines, systems' after-routines (tweens),
 ///   LateUpdate, systems' late work, destroys flushed, asynchronous scene loads, render.
+#include <array>
 #include <vector>
 
 namespace Engine {
 
 class Component;
+class Scene;
 
 /// An engine facility that takes part in the frame (physics, tweens, input, renderer, ...).
 class EngineSystem {
@@ -38,19 +40,29 @@ public:
     int StepsLastFrame() const { return stepsLastFrame; }
     void Reset();
 
+    /// Whether the kept lists of components to call are what a fresh walk of the scenes gives
+    /// (for tests; brings the lists up to date first).
+    bool ListsMatchAWalk();
+
 private:
     void StartPending();
     void RefreshLists();
+    void Rebuild();
+    /// Puts a component whose state changed where it belongs in each list, or takes it out.
+    void Place(Component* c);
+    /// Adds a component that started a routine to the routine owners when it is on an active object.
+    bool AddOwner(Component* c, std::size_t* at = nullptr);
     void TickRoutines();
     std::vector<EngineSystem*> systems;
     std::vector<EngineSystem*> running;  // this frame's systems
-    // Running components by callback, kept until the lifecycle changes.
+    // Running components by callback, in the scenes' object order, kept up to date by the
+    // components the lifecycle reports as changed (a fresh walk only after objects were freed or
+    // moved between scenes, or scenes changed).
     std::vector<Component*> live, fixedUpdates, updates, lateUpdates, activeObjects;
     unsigned long long listsVersion = 0;
-    // Where in activeObjects the components with routines sat when the lists or the routines
-    // last changed.
-    std::vector<std::size_t> routineOwners;
-    unsigned long long ownersStarts = ~0ull, ownersLists = ~0ull;
+    std::array<Scene*, 2> loaded{};  // the scenes the lists were made of, in order
+    // The components of activeObjects that have (or lately had) routines, in the same order.
+    std::vector<Component*> routineOwners;
     double accumulator = 0;
     int maxSteps = 8;
     int stepsLastFrame = 0;

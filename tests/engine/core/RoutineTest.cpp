@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "support/EngineFixture.h"
@@ -193,6 +195,102 @@ TEST_F(RoutineTest, RoutineOfAnObjectDestroyedEarlierInTheFrameDoesNotResume) {
         StepFrames(1);
         EXPECT_EQ(flag, 0) << (fromRoutine ? "destroyed by a routine" : "destroyed in Update");
     }
+}
+
+
+// Counts its live instances: a routine's locals die when its frame goes.
+struct Tally {
+    int* live;
+    explicit Tally(int* l) : live(l) { ++*live; }
+    ~Tally() { --*live; }
+    Tally(const Tally&) = delete;
+    Tally& operator=(const Tally&) = delete;
+};
+
+Routine HoldTally(int* live, const void** frameAt, float seconds) {
+    Tally t(live);
+    *frameAt = &t;
+    co_await WaitForSeconds(seconds);
+}
+
+Routine HoldBigTally(int* live, const void** frameAt) {
+    Tally t(live);
+    volatile char big[4096] = {};  // past the largest kept size: straight from the heap
+    *frameAt = const_cast<const char*>(&big[0]);
+    co_await WaitForSeconds(10);
+    big[0] = 1;
+}
+
+TEST_F(RoutineTest, FramesOfEndedRoutinesAreKeptAndReusedWhateverEndedThem) {
+    int live = 0;
+    const void* first = nullptr;
+    const void* again = nullptr;
+    // Each way a routine can end: it finishes, it is stopped mid-way, all are stopped, its
+    // object is switched off, its object is destroyed.
+    for (int way = 0; way < 5; ++way) {
+        Host* h = MakeHost();
+        RoutineHandle r = h->StartRoutine(HoldTally(&live, &first, way == 0 ? 0.05f : 10.0f));
+        const size_t kept = Detail::KeptRoutineFrames();
+        EXPECT_EQ(live, 1);
+        StepFrames(2);
+        switch (way) {
+            case 0: StepSeconds(0.1); break;
+            case 1: h->StopRoutine(r); break;
+            case 2: h->StopAllRoutines(); break;
+            case 3: h->gameObject().SetActive(false); break;
+            case 4: Destroy(&h->gameObject()); StepFrames(1); break;
+        }
+        EXPECT_EQ(live, 0) << "way " << way << ": the frame and its locals are gone";
+        EXPECT_EQ(Detail::KeptRoutineFrames(), kept + 1) << "way " << way;
+        // The next routine of that size takes the same block.
+        Host* next = MakeHost();
+        next->StartRoutine(HoldTally(&live, &again, 10));
+        EXPECT_EQ(again, first) << "way " << way;
+        EXPECT_EQ(Detail::KeptRoutineFrames(), kept) << "way " << way;
+        next->StopAllRoutines();
+    }
+    // A frame too large to keep goes back to the heap.
+    Host* h = MakeHost();
+    const size_t keptBefore = Detail::KeptRoutineFrames();
+    const void* big = nullptr;
+    h->StartRoutine(HoldBigTally(&live, &big));
+    EXPECT_EQ(live, 1);
+    EXPECT_NE(big, nullptr);
+    h->StopAllRoutines();
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(Detail::KeptRoutineFrames(), keptBefore);
+}
+
+TEST_F(RoutineTest, RoutinesStartedAndStoppedFromEachOthersFramesAllEnd) {
+    // Routines that stop one another (and themselves) while frames are being handed back.
+    Host* h = MakeHost();
+    int live = 0;
+    std::vector<RoutineHandle> handles;
+    auto worker = [](int* l, float seconds) -> Routine {
+        Tally t(l);
+        co_await WaitForSeconds(seconds);
+    };
+    auto stopper = [](Host* host, std::vector<RoutineHandle>* hs, int* l) -> Routine {
+        Tally t(l);
+        co_await NextFrame();
+        for (auto& x : *hs) host->StopRoutine(x);  // itself among them
+        co_await NextFrame();
+    };
+    for (int i = 0; i < 6; ++i) handles.push_back(h->StartRoutine(worker(&live, 0.02f * static_cast<float>(i + 1))));
+    handles.push_back(h->StartRoutine(stopper(h, &handles, &live)));
+    for (int i = 0; i < 3; ++i) handles.push_back(h->StartRoutine(worker(&live, 5)));
+    EXPECT_EQ(live, 10);
+    StepFrames(3);
+    EXPECT_EQ(live, 0);
+    EXPECT_TRUE(h->Routines().Empty());
+    // The kept blocks serve the next ones.
+    size_t kept = Detail::KeptRoutineFrames();
+    EXPECT_GE(kept, 10u);
+    for (int i = 0; i < 7; ++i) h->StartRoutine(worker(&live, 5));
+    EXPECT_EQ(Detail::KeptRoutineFrames(), kept - 7);
+    EXPECT_EQ(live, 7);
+    h->StopAllRoutines();  // before `live` goes out of scope
+    EXPECT_EQ(live, 0);
 }
 
 }  // namespace
