@@ -269,7 +269,8 @@ void AudioSystem::AfterLateUpdate() {
         if (AnyPlaying())
             for (auto& entry : s.silent) entry.voice.Advance(frames, s.sampleRate);
     }
-    ForEachSource(&AudioInternal::SourceAccess::Sweep);
+    // Sweeping only frees voices (it runs no game code and unregisters nothing): no snapshot.
+    for (size_t i = 0; i < s.sources.size(); ++i) AudioInternal::SourceAccess::Sweep(*s.sources[i]);
 }
 
 // In the loop from the start, device or not: it also decodes what a headless load brought in.
