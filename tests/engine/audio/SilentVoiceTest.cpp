@@ -100,6 +100,8 @@ TEST_P(AudioSourceHeadlessReckoningTest, MatchesTheMixerCallForCall) {
     }
     EXPECT_GT(stops, 10);  // the walk did reach the ends of the clip
     EXPECT_GT(loops, 5);
+    AudioInternal::ReleaseSource(id);
+    AudioInternal::DeleteBuffer(buffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, AudioSourceHeadlessReckoningTest,
