@@ -22,6 +22,12 @@ std::map<std::string, AudioClipPtr>& Cache() {
     return *cache;
 }
 
+/// Clips loaded from files since DecodeLoadedClips last ran (weak: a clip let go needs no decoding).
+std::vector<std::weak_ptr<const AudioClip>>& Undecoded() {
+    static auto* list = new std::vector<std::weak_ptr<const AudioClip>>;
+    return *list;
+}
+
 const bool resetHook = TestHooks::Add([] { AudioClip::ClearCache(); });
 
 /// The loader thread: once started it decodes every clip loaded from a file, in load order.
@@ -153,6 +159,7 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
         if (Probe(path, channels, frequency, &error)) {
             clip = std::make_shared<AudioClip>(name, channels, frequency, FromFile{path});
             loader().Add(clip);  // decoded ahead once the loader runs
+            Undecoded().push_back(clip);
         } else
             Console::Warning("audio clip " + name + " cannot be decoded: " + error);
     }
@@ -172,9 +179,26 @@ void AudioClip::DecodeInBackground() {
 
 void AudioClip::WaitForBackground() { loader().WaitIdle(); }
 
+void AudioInternal::DecodeLoadedClips() {
+    auto& list = Undecoded();
+    if (list.empty()) return;
+    if (!loader().Running()) {
+        // Decoding may log, and a log line may load nothing: the list is taken first all the same.
+        std::vector<std::weak_ptr<const AudioClip>> taken;
+        taken.swap(list);
+        for (auto& weak : taken)
+            if (AudioClipPtr clip = weak.lock()) clip->Data();
+        taken.clear();
+        if (list.empty()) list.swap(taken);  // keeps the room
+        return;
+    }
+    list.clear();
+}
+
 void AudioClip::ClearCache() {
     loader().Stop();
     Cache().clear();
+    Undecoded().clear();
 }
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioInternal.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/SilentVoice.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/TestHooks.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr int ClockedSampleRate = 44100;
 constexpr int RenderChunkFrames = 4096;
 
-/// Each frame: advance a clocked loopback by the frame's real time, then free finished one-shots.
+/// Each frame: advance the headless device's voices by the frame's real time, then free finished
+/// one-shots.
 class AudioSystem final : public EngineSystem {
 public:
     void AfterLateUpdate() override;
@@ -51,8 +53,18 @@ struct State {
     std::vector<ALuint> inUse;
     int sourcesInUse = 0;
     std::vector<ALuint> buffers;
+    struct BufferShape {
+        int64_t frames = 0;
+        int frequency = 0;
+    };
+    std::vector<BufferShape> bufferShapes;  // beside `buffers`
+    // The headless device's sources, one for every OpenAL source made: nothing is mixed there.
+    struct Silent {
+        ALuint id = 0;
+        AudioInternal::SilentVoice voice;
+    };
+    std::vector<Silent> silent;
     std::vector<AudioSource*> sources;
-    std::vector<float> scratch;
     std::vector<AudioSource*> calling;  // ForEachSource's copy, kept to spare an allocation a frame
     Connection mixerChanged;
     AudioSystem system;
@@ -83,8 +95,19 @@ void ForEachSource(void (*call)(AudioSource&)) {
     if (S().calling.capacity() < snapshot.capacity()) S().calling.swap(snapshot);
 }
 
+/// The headless device's record of source `id`; null on any other output.
+AudioInternal::SilentVoice* SilentFor(ALuint id) {
+    State& s = S();
+    if (s.output != AudioDevice::Output::Clocked) return nullptr;
+    for (auto& entry : s.silent)
+        if (entry.id == id) return &entry.voice;
+    return nullptr;
+}
+
 /// True while some voice plays: with none, mixing would only make silence.
 bool AnyPlaying() {
+    if (S().output == AudioDevice::Output::Clocked)
+        return std::any_of(S().silent.begin(), S().silent.end(), [](const auto& e) { return e.voice.Playing(); });
     for (ALuint id : S().inUse) {
         ALint state = 0;
         alGetSourcei(id, AL_SOURCE_STATE, &state);
@@ -99,7 +122,6 @@ void Hook() {
     s.hooked = true;
     // OpenAL complains on stderr about devices left open at exit.
     std::atexit([] { AudioDevice::Close(); });
-    Loop().AddSystem(&s.system);
     s.mixerChanged = MasterMixer().OnChanged.Subscribe([] { ForEachSource(&AudioInternal::SourceAccess::RefreshMix); });
 }
 
@@ -165,6 +187,8 @@ void ReleaseEverything() {
     s.freeSources.clear();
     s.inUse.clear();
     s.buffers.clear();
+    s.bufferShapes.clear();
+    s.silent.clear();
     s.sourcesInUse = 0;
 }
 
@@ -234,20 +258,26 @@ void Mix(float* out, int frames) {
 
 void AudioSystem::AfterLateUpdate() {
     State& s = S();
+    // A game decodes its clips on the loader thread while a level loads; a session with no app
+    // decodes them on the frame after the load (still part of it), not on a played one.
+    if (!App::Current()) AudioInternal::DecodeLoadedClips();
     if (s.output == AudioDevice::Output::Clocked) {
+        // What mixing these frames would do to each voice, with no samples made: none are heard.
         s.owedFrames += static_cast<double>(Time().UnscaledDeltaTime()) * s.sampleRate;
-        auto frames = static_cast<long>(std::floor(s.owedFrames));
+        auto frames = static_cast<int64_t>(std::floor(s.owedFrames));
         s.owedFrames -= static_cast<double>(frames);
-        s.scratch.resize(2 * RenderChunkFrames);
-        if (!AnyPlaying()) frames = 0;
-        while (frames > 0) {
-            int n = static_cast<int>(std::min<long>(frames, RenderChunkFrames));
-            Mix(s.scratch.data(), n);
-            frames -= n;
-        }
+        if (AnyPlaying())
+            for (auto& entry : s.silent) entry.voice.Advance(frames, s.sampleRate);
     }
-    ForEachSource(&AudioInternal::SourceAccess::Sweep);
+    // Sweeping only frees voices (it runs no game code and unregisters nothing): no snapshot.
+    for (size_t i = 0; i < s.sources.size(); ++i) AudioInternal::SourceAccess::Sweep(*s.sources[i]);
 }
+
+// In the loop from the start, device or not: it also decodes what a headless load brought in.
+const bool joined = [] {
+    Loop().AddSystem(&S().system);
+    return true;
+}();
 
 const bool resetHook = TestHooks::Add([] {
     // Engine resets come before every level session; a headless device is kept for the next.
@@ -341,6 +371,7 @@ unsigned AcquireSource() {
         alGetError();
         alGenSources(1, &id);
         if (alGetError() != AL_NO_ERROR) id = 0;
+        if (id) s.silent.push_back({id, {}});
     }
     if (!id) {
         if (!s.poolFullLogged) Console::Warning("audio: out of sources; extra sounds are dropped");
@@ -356,14 +387,18 @@ unsigned AcquireSource() {
     alSourcei(id, AL_LOOPING, AL_FALSE);
     alSourcef(id, AL_GAIN, 1);
     alSourcef(id, AL_PITCH, 1);
+    if (AudioInternal::SilentVoice* v = SilentFor(id)) {
+        v->SetLooping(false);
+        v->SetPitch(1);
+    }
     return id;
 }
 
 void ReleaseSource(unsigned id) {
     State& s = S();
     if (!id || !s.device) return;
-    alSourceStop(id);
-    alSourcei(id, AL_BUFFER, 0);
+    Stop(id);
+    SetBuffer(id, 0);
     s.freeSources.push_back(id);
     std::erase(s.inUse, id);
     --s.sourcesInUse;
@@ -376,13 +411,16 @@ unsigned CreateBuffer(int channels, int frequency, const int16_t* samples, size_
     ALuint id = 0;
     alGenBuffers(1, &id);
     if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
-                 static_cast<ALsizei>(sampleCount * sizeof(int16_t)), frequency);
+    // The headless device plays nothing, so it needs a clip's length, not its samples.
+    if (s.output != AudioDevice::Output::Clocked)
+        alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
+                     static_cast<ALsizei>(sampleCount * sizeof(int16_t)), frequency);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &id);
         return 0;
     }
     s.buffers.push_back(id);
+    s.bufferShapes.push_back({static_cast<int64_t>(sampleCount / static_cast<size_t>(channels == 2 ? 2 : 1)), frequency});
     return id;
 }
 
@@ -390,8 +428,83 @@ void DeleteBuffer(unsigned id) {
     State& s = S();
     auto it = std::find(s.buffers.begin(), s.buffers.end(), id);
     if (it == s.buffers.end()) return;
+    s.bufferShapes.erase(s.bufferShapes.begin() + (it - s.buffers.begin()));
     s.buffers.erase(it);
     alDeleteBuffers(1, &id);
+}
+
+void SetBuffer(unsigned id, unsigned buffer) {
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+    if (SilentVoice* v = SilentFor(id)) {
+        auto& s = S();
+        int64_t frames = 0;
+        int frequency = 0;
+        if (auto it = std::find(s.buffers.begin(), s.buffers.end(), buffer); it != s.buffers.end()) {
+            const auto& shape = s.bufferShapes[static_cast<size_t>(it - s.buffers.begin())];
+            frames = shape.frames;
+            frequency = shape.frequency;
+        }
+        v->SetClip(frames, frequency);
+    }
+}
+
+void SetLooping(unsigned id, bool loop) {
+    alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (SilentVoice* v = SilentFor(id)) v->SetLooping(loop);
+}
+
+void SetPitch(unsigned id, float pitch) {
+    alSourcef(id, AL_PITCH, pitch);
+    if (SilentVoice* v = SilentFor(id)) v->SetPitch(pitch);
+}
+
+void SetOffset(unsigned id, float seconds) {
+    if (SilentVoice* v = SilentFor(id))
+        v->SetOffset(seconds);
+    else
+        alSourcef(id, AL_SEC_OFFSET, seconds);
+}
+
+float Offset(unsigned id) {
+    if (SilentVoice* v = SilentFor(id)) return v->Offset();
+    ALfloat seconds = 0;
+    alGetSourcef(id, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void Play(unsigned id) {
+    if (SilentVoice* v = SilentFor(id))
+        v->Play();
+    else
+        alSourcePlay(id);
+}
+
+void Pause(unsigned id) {
+    if (SilentVoice* v = SilentFor(id))
+        v->Pause();
+    else
+        alSourcePause(id);
+}
+
+void Stop(unsigned id) {
+    if (SilentVoice* v = SilentFor(id))
+        v->Stop();
+    else
+        alSourceStop(id);
+}
+
+int PlayState(unsigned id) {
+    if (SilentVoice* v = SilentFor(id)) {
+        switch (v->state()) {
+        case SilentVoice::State::Initial: return AL_INITIAL;
+        case SilentVoice::State::Playing: return AL_PLAYING;
+        case SilentVoice::State::Paused: return AL_PAUSED;
+        case SilentVoice::State::Stopped: return AL_STOPPED;
+        }
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(id, AL_SOURCE_STATE, &state);
+    return state;
 }
 
 void Register(AudioSource* source) {

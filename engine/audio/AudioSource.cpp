@@ -28,11 +28,7 @@ void TraceSound(const AudioSource& source, const AudioClip& clip, bool oneShot) 
                                {"one_shot", oneShot}});
 }
 
-ALint State(unsigned id) {
-    ALint state = AL_STOPPED;
-    alGetSourcei(id, AL_SOURCE_STATE, &state);
-    return state;
-}
+int State(unsigned id) { return AudioInternal::PlayState(id); }
 
 }  // namespace
 
@@ -69,7 +65,7 @@ void AudioSource::ApplyMix(const Voice& v) const {
     if (!(gain > 0)) gain = 0;
     if (!(pitch > MinPitch)) pitch = MinPitch;
     alSourcef(v.id, AL_GAIN, gain);
-    alSourcef(v.id, AL_PITCH, std::min(pitch, MaxPitch));
+    AudioInternal::SetPitch(v.id, std::min(pitch, MaxPitch));
 }
 
 void AudioSource::RefreshMix() {
@@ -105,8 +101,8 @@ void AudioSource::SetClip(const AudioClipPtr& newClip) {
     std::string name = newClip ? newClip->name() : std::string();
     if (newClip == clipData && name == clipNameValue) return;
     if (Live(main)) {
-        alSourceStop(main.id);
-        alSourcei(main.id, AL_BUFFER, 0);
+        AudioInternal::Stop(main.id);
+        AudioInternal::SetBuffer(main.id, 0);
     }
     main.clip = nullptr;
     clipData = newClip;
@@ -125,16 +121,16 @@ void AudioSource::Play() {
     if (!c || !AcquireVoice(main)) return;
     unsigned buffer = c->DeviceBuffer();
     if (!buffer) return;
-    alSourceStop(main.id);
+    AudioInternal::Stop(main.id);
     if (main.clip != c) {
-        alSourcei(main.id, AL_BUFFER, static_cast<ALint>(buffer));
+        AudioInternal::SetBuffer(main.id, buffer);
         main.clip = c;
     }
-    alSourcei(main.id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    AudioInternal::SetLooping(main.id, looping);
     ApplyMix(main);
-    if (startTime > 0) alSourcef(main.id, AL_SEC_OFFSET, startTime);
+    if (startTime > 0) AudioInternal::SetOffset(main.id, startTime);
     startTime = 0;
-    alSourcePlay(main.id);
+    AudioInternal::Play(main.id);
     if (paused) UnPause();
     TraceSound(*this, *c, false);
 }
@@ -157,17 +153,17 @@ void AudioSource::PlayOneShot(const AudioClipPtr& shot, float volumeScale) {
         ReleaseVoice(v);
         return;
     }
-    alSourcei(v.id, AL_BUFFER, static_cast<ALint>(buffer));
+    AudioInternal::SetBuffer(v.id, buffer);
     v.clip = shot;
     v.volumeScale = volumeScale > 0 ? volumeScale : 0;
     ApplyMix(v);
-    alSourcePlay(v.id);
+    AudioInternal::Play(v.id);
     oneShots.push_back(std::move(v));
     TraceSound(*this, *shot, true);
 }
 
 void AudioSource::Stop() {
-    if (Live(main)) alSourceStop(main.id);
+    if (Live(main)) AudioInternal::Stop(main.id);
     for (Voice& v : oneShots) ReleaseVoice(v);
     oneShots.clear();
     paused = false;
@@ -177,7 +173,7 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     auto pause = [this](const Voice& v) {
         if (Live(v) && State(v.id) == AL_PLAYING) {
-            alSourcePause(v.id);
+            AudioInternal::Pause(v.id);
             paused = true;
         }
     };
@@ -187,7 +183,7 @@ void AudioSource::Pause() {
 
 void AudioSource::UnPause() {
     auto resume = [this](const Voice& v) {
-        if (Live(v) && State(v.id) == AL_PAUSED) alSourcePlay(v.id);
+        if (Live(v) && State(v.id) == AL_PAUSED) AudioInternal::Play(v.id);
     };
     resume(main);
     for (const Voice& v : oneShots) resume(v);
@@ -203,11 +199,7 @@ bool AudioSource::isPlaying() const {
 float AudioSource::time() const {
     if (Live(main)) {
         ALint state = State(main.id);
-        if (state == AL_PLAYING || state == AL_PAUSED) {
-            ALfloat seconds = 0;
-            alGetSourcef(main.id, AL_SEC_OFFSET, &seconds);
-            return seconds;
-        }
+        if (state == AL_PLAYING || state == AL_PAUSED) return AudioInternal::Offset(main.id);
     }
     return startTime;
 }
@@ -218,7 +210,7 @@ void AudioSource::SetTime(float seconds) {
     if (Live(main)) {
         ALint state = State(main.id);
         if (state == AL_PLAYING || state == AL_PAUSED) {
-            alSourcef(main.id, AL_SEC_OFFSET, t);
+            AudioInternal::SetOffset(main.id, t);
             return;
         }
     }
@@ -237,7 +229,7 @@ void AudioSource::SetPitch(float p) {
 
 void AudioSource::SetLoop(bool loop) {
     looping = loop;
-    if (Live(main)) alSourcei(main.id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (Live(main)) AudioInternal::SetLooping(main.id, loop);
 }
 
 void AudioSource::SetOutput(AudioGroup output) {

@@ -30,7 +30,16 @@ void LayoutGroup::ApplyLayout() {
         RectTransform* rt;
         Vec2 size;
     };
-    std::vector<Item> items;
+    // Kept between calls: every walk of the UI (each move of the pointer) lays its groups out.
+    static std::vector<Item> kept;
+    static int running = 0;
+    std::vector<Item> own;
+    std::vector<Item>& items = running == 0 ? kept : own;
+    ++running;
+    struct Leave {
+        ~Leave() { --running; }
+    } leave;
+    items.clear();
     Rect area = self->rect();
     for (Transform* t : transform().Children()) {
         GameObject& g = t->gameObject();

@@ -1,6 +1,8 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Changes.h"
 #include "engine/core/GameObject.h"
@@ -25,9 +27,13 @@ bool Selectable::KeptLookupsValid() const {
 
 void Selectable::KeepLookups() const {
     groups.clear();
+    // CanvasGroup is final: comparing the exact type answers as dynamic_cast would, for a
+    // fraction of its cost (this runs again whenever the lifecycle moves, up the whole chain).
+    static_assert(std::is_final_v<CanvasGroup>);
     for (const GameObject* g = &gameObject(); g; g = g->ParentObject())
         for (auto it = g->Components().rbegin(); it != g->Components().rend(); ++it)
-            if (auto* group = dynamic_cast<const CanvasGroup*>(it->get())) groups.push_back(group);
+            if (const Component* c = it->get(); c && typeid(*c) == typeid(CanvasGroup))
+                groups.push_back(static_cast<const CanvasGroup*>(c));
     std::reverse(groups.begin(), groups.end());  // root first, each object's groups in order
     keptGraphic = targetGraphic.Get();
     if (!keptGraphic) keptGraphic = GetComponent<Graphic>();

@@ -157,7 +157,7 @@ void ApplyMask(UINode& node, const Parts& parts) {
 std::deque<std::vector<Transform*>> keptChildren;  // a deque: deeper levels added keep these in place
 int walksRunning = 0;
 
-void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit, bool kept) {
+void Walk(const UINode& node, UIVisitor visit, bool kept) {
     if (!visit(node)) return;
     std::vector<Transform*> own;
     size_t level = static_cast<size_t>(node.depth);
@@ -189,7 +189,7 @@ void Walk(const UINode& node, const std::function<bool(const UINode&)>& visit, b
 
 bool UINode::Contains(Vec2 p) const { return placement.CanvasRect().Contains(p) && (!clipped || clip.Contains(p)); }
 
-void WalkCanvas(Canvas& canvas, const std::function<bool(const UINode&)>& visit) {
+void WalkCanvas(Canvas& canvas, UIVisitor visit) {
     GameObject& root = canvas.gameObject();
     if (!root.activeInHierarchy() || root.IsDestroying()) return;
     Parts parts = PartsOf(root);

@@ -3,7 +3,8 @@
 /// skipping inactive objects, and hands every element its placement, the state of the groups
 /// above it and the clip of the masks above it. Drawing, hit tests and element lookup all walk
 /// the tree through here, so they agree on where things are.
-#include <functional>
+#include <memory>
+#include <type_traits>
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -32,8 +33,24 @@ struct UINode {
     bool Contains(Vec2 canvasPoint) const;
 };
 
+/// A visitor borrowed for one walk: a call through a pointer, with nothing copied or allocated
+/// (a std::function of a lambda with a few captures allocates, and the pointer is looked under
+/// on every move).
+class UIVisitor {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, UIVisitor>>>
+    UIVisitor(F&& f)  // NOLINT: lambdas convert, as they did to std::function
+        : target(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call([](void* t, const UINode& n) -> bool { return (*static_cast<std::remove_reference_t<F>*>(t))(n); }) {}
+    bool operator()(const UINode& node) const { return call(target, node); }
+
+private:
+    void* target;
+    bool (*call)(void*, const UINode&);
+};
+
 /// Visits `canvas` and every active object below it. Return false from `visit` to skip an
-/// object's children.
-void WalkCanvas(Canvas& canvas, const std::function<bool(const UINode&)>& visit);
+/// object's children. `visit` is used only during the call.
+void WalkCanvas(Canvas& canvas, UIVisitor visit);
 
 }  // namespace Engine

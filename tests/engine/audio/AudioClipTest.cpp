@@ -137,6 +137,26 @@ TEST_F(AudioClipTest, SamplesAreDecodedOnFirstUseOrByTheLoaderThread) {
     AudioClip::ClearCache();  // stops the loader
 }
 
+TEST_F(AudioClipTest, WithoutAnAppTheFrameAfterALoadDecodesItsClips) {
+    TestSupport::WriteTone(dir.File("audio/grip.wav"), 440, 0.2f);
+    TestSupport::WriteTone(dir.File("audio/slip.wav"), 880, 0.1f);
+    AudioClipPtr grip = AudioClip::Load("grip");
+    AudioClipPtr slip = AudioClip::Load("slip");
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(slip, nullptr);
+    EXPECT_FALSE(grip->Decoded());
+    EXPECT_FALSE(slip->Decoded());
+    StepFrames(1);  // a headless session's set-up frame
+    EXPECT_TRUE(grip->Decoded());
+    EXPECT_TRUE(slip->Decoded());
+    EXPECT_NEAR(grip->length(), 0.2f, 1e-3f);
+
+    // Once decoded, a clip loaded again is not decoded again, and later frames find nothing to do.
+    EXPECT_EQ(AudioClip::Load("grip"), grip);
+    StepFrames(3);
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(AudioClipTest, WavIsPreferredOverOgg) {
     TestSupport::WriteTone(dir.File("audio/both.wav"), 440, 0.25f);
     Write("audio/both.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050);
