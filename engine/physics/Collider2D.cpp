@@ -176,9 +176,19 @@ void Collider2D::ForgetFixtures() {
 void Collider2D::SyncBeforeStep(uint32_t worldEpoch) {
     if (epoch != worldEpoch) return;
     // Most colliders sit on their own body's object and nothing changed: the checks would find so.
-    if ((!fixtures.empty() || ownBody) && flatFrame && synced->WorldStamp() == poseStamp &&
-        gameObject().layer() == filterLayer)
-        return;
+    if ((!fixtures.empty() || ownBody) && flatFrame && gameObject().layer() == filterLayer) {
+        uint64_t stamp = synced->WorldStamp();
+        if (stamp == poseStamp) return;
+        // On its body's own object, with the pose its body wrote after the last step: that write
+        // moves the body, never the collider on it, and changes no scale.
+        if (!ownBody) {
+            auto* rb = static_cast<Rigidbody2D*>(Object::Find(attachedBody));
+            if (rb && rb->WrittenStamp() == stamp) {
+                poseStamp = stamp;
+                return;
+            }
+        }
+    }
     SyncChanged();
 }
 

@@ -36,16 +36,22 @@ struct Filter {
 };
 
 /// Fixtures whose boxes meet `box`, each once (a chain reports one box per edge), in tree order.
-class Gatherer final : public b2QueryCallback {
+/// The broad phase is walked directly, with the callback inlined: the same walk b2World::QueryAABB
+/// makes, in the same order, without a virtual call for every fixture found.
+class Gatherer {
 public:
-    explicit Gatherer(std::vector<b2Fixture*>& found) : found(found) {}
-    std::vector<b2Fixture*>& found;
-    bool ReportFixture(b2Fixture* f) override {
+    Gatherer(const b2BroadPhase& tree, std::vector<b2Fixture*>& found) : tree(tree), found(found) {}
+    bool QueryCallback(int32 proxyId) {
+        b2Fixture* f = static_cast<b2FixtureProxy*>(tree.GetUserData(proxyId))->fixture;
         // Only a chain has more than one box in the tree; other fixtures come once.
         if (f->GetType() != b2Shape::e_chain || std::find(found.begin(), found.end(), f) == found.end())
             found.push_back(f);
         return true;
     }
+
+private:
+    const b2BroadPhase& tree;
+    std::vector<b2Fixture*>& found;
 };
 
 /// One buffer for every query: a query runs no game code and none runs inside another, and the
@@ -57,12 +63,42 @@ const std::vector<b2Fixture*>& Gather(Vec2 lower, Vec2 upper) {
         return v;
     }();
     found.clear();
-    Gatherer g(found);
+    const b2BroadPhase& tree = PhysicsWorld::Get().B2().GetContactManager().m_broadPhase;
+    Gatherer g(tree, found);
     b2AABB box;
     box.lowerBound = ToB2(lower);
     box.upperBound = ToB2(upper);
-    PhysicsWorld::Get().B2().QueryAABB(&g, box);
+    tree.Query(&g, box);
     return found;
+}
+
+/// False when the circle is certainly clear of every child of `f`: the children's exact boxes
+/// (skins included) lie farther from the circle than any rounding in the exact test could bridge.
+/// Cheap next to that test, and it never rejects what the test would accept.
+bool MayTouch(const b2Fixture& f, Vec2 point, float radius) {
+    const b2Shape* shape = f.GetShape();
+    const b2Transform& xf = f.GetBody()->GetTransform();
+    float slack = 1e-3f + 1e-5f * (std::fabs(point.x) + std::fabs(point.y) + radius);
+    float reach = radius + slack;
+    for (int child = 0; child < shape->GetChildCount(); ++child) {
+        b2AABB box;
+        shape->ComputeAABB(&box, xf, child);
+        float dx = std::max({box.lowerBound.x - point.x, point.x - box.upperBound.x, 0.0f});
+        float dy = std::max({box.lowerBound.y - point.y, point.y - box.upperBound.y, 0.0f});
+        if (dx <= reach && dy <= reach && dx * dx + dy * dy <= reach * reach) return true;
+    }
+    return false;
+}
+
+/// True when the circle overlaps some child of `f` (Box2D's own overlap test).
+bool CircleOverlaps(const b2Fixture& f, Vec2 point, float radius) {
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2Transform at;
+    at.Set(ToB2(point), 0);
+    for (int child = 0; child < f.GetShape()->GetChildCount(); ++child)
+        if (b2TestOverlap(&circle, 0, f.GetShape(), child, at, f.GetBody()->GetTransform())) return true;
+    return false;
 }
 
 /// Nearest-first distance of every child of `f` that the circle overlaps; false when none does.
@@ -215,7 +251,7 @@ Collider2D* OverlapCircle(Vec2 point, float radius, int layerMask, float minDept
     for (b2Fixture* f : Gather(point - Vec2{radius, radius}, point + Vec2{radius, radius})) {
         Collider2D* c = filter.Accept(f);
         float d;
-        if (!c || !CircleTouches(*f, point, radius, d)) continue;
+        if (!c || !MayTouch(*f, point, radius) || !CircleTouches(*f, point, radius, d)) continue;
         if (!best || d < bestDistance) {
             best = c;
             bestDistance = d;
@@ -237,8 +273,9 @@ void OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& o
     out.clear();
     for (b2Fixture* f : Gather(point - Vec2{radius, radius}, point + Vec2{radius, radius})) {
         Collider2D* c = filter.Accept(f);
-        float d;
-        if (!c || std::find(out.begin(), out.end(), c) != out.end() || !CircleTouches(*f, point, radius, d)) continue;
+        if (!c || std::find(out.begin(), out.end(), c) != out.end() || !MayTouch(*f, point, radius) ||
+            !CircleOverlaps(*f, point, radius))
+            continue;
         out.push_back(c);
     }
 }

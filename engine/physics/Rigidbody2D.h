@@ -116,6 +116,8 @@ public:
     void PostStep();
     /// Depth in the hierarchy: parents write their pose before children.
     int HierarchyDepth() const;
+    /// The transform's world stamp right after PostStep last wrote the body's pose to it (0: never).
+    uint64_t WrittenStamp() const { return writtenStamp; }
 
 private:
     void ApplyType();
@@ -139,6 +141,7 @@ private:
     Vec3 syncedPosition{};  // transform pose last pushed or written
     float syncedRotation = 0;
     uint64_t poseStamp = 0;  // the transform's world stamp when its pose was last looked at
+    uint64_t writtenStamp = 0;
     Transform* synced = nullptr;  // this object's transform, kept for the per-step checks
     Vec2 bodyPosition{};  // body pose at that time
     float bodyAngle = 0;

@@ -1,10 +1,15 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/time/Clock.h"
 #include "support/EngineFixture.h"
 #include "support/PhysicsObjects.h"
@@ -97,6 +102,73 @@ TEST_F(Physics2DTest, OverlapCircleNonAllocRefillsTheCallersListInTheSameOrder) 
     EXPECT_EQ(found[0]->gameObject().name, "C");
     Physics2D::OverlapCircleNonAlloc({20, 20}, 0.2f, found);
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Physics2DTest, OverlapCircleAgreesWithBox2DsOwnTestRightAtTheSurface) {
+    // Each shape alone in its patch; the circle is put just inside, on and just outside its
+    // surface all the way round. The query's quick rejection must never drop what Box2D's exact
+    // overlap test accepts.
+    Scene& s = NewScene();
+    std::vector<GameObject*> shapes;
+    GameObject* round = s.CreateObject("Round");
+    round->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    shapes.push_back(round);
+    GameObject* box = s.CreateObject("Box");
+    box->transform().SetLocalPosition({4, 0, 0});
+    box->transform().SetLocalRotation(30);
+    box->AddComponent<BoxCollider2D>()->SetSize({1, 0.6f});
+    shapes.push_back(box);
+    GameObject* bar = s.CreateObject("Bar");
+    bar->transform().SetLocalPosition({8, 1, 0});
+    bar->transform().SetLocalRotation(-20);
+    bar->AddComponent<CapsuleCollider2D>()->SetSize({0.34f, 1.2f});
+    shapes.push_back(bar);
+    GameObject* notch = s.CreateObject("Notch");
+    notch->transform().SetLocalPosition({12, -1, 0});
+    notch->AddComponent<PolygonCollider2D>()->SetPoints({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0}, {-0.5f, 0.5f}});
+    shapes.push_back(notch);
+    GameObject* ledge = s.CreateObject("Ledge");
+    ledge->transform().SetLocalPosition({16, 2, 0});
+    ledge->AddComponent<EdgeCollider2D>()->SetPoints({{-0.6f, 0}, {0, 0.3f}, {0.6f, -0.1f}});
+    shapes.push_back(ledge);
+    const float radius = 0.3f;
+    // About the true surface and about the polygons' collision skin just outside it.
+    std::vector<float> gaps;
+    for (float base : {0.0f, b2_polygonRadius})
+        for (float g : {-1e-2f, -1e-4f, -1e-6f, 0.0f, 1e-7f, 1e-6f, 3e-6f, 1e-5f, 1e-4f, 1e-3f, 2e-2f})
+            gaps.push_back(base + g);
+    std::vector<Collider2D*> found;
+    for (GameObject* g : shapes) {
+        Collider2D* c = g->GetComponent<Collider2D>();
+        ASSERT_TRUE(c->IsBuilt()) << g->name;
+        Vec2 centre = g->transform().position().xy();
+        int touching = 0, clear = 0;
+        for (int k = 0; k < 48; ++k) {
+            float a = static_cast<float>(k) * 2 * 3.14159265f / 48;
+            Vec2 far = centre + Vec2{std::cos(a), std::sin(a)} * 3.0f;
+            Vec2 surface = c->ClosestPoint(far);
+            Vec2 out = (far - surface).Normalized();
+            for (float gap : gaps) {
+                Vec2 at = surface + out * (radius + gap);
+                b2CircleShape probe;
+                probe.m_radius = radius;
+                b2Transform xf;
+                xf.Set({at.x, at.y}, 0);
+                bool exact = false;
+                for (b2Fixture* f : c->Fixtures())
+                    for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+                        exact = exact || b2TestOverlap(&probe, 0, f->GetShape(), child, xf, f->GetBody()->GetTransform());
+                (exact ? touching : clear)++;
+                Physics2D::OverlapCircleNonAlloc(at, radius, found, Physics2D::AllLayers);
+                bool listed = std::find(found.begin(), found.end(), c) != found.end();
+                EXPECT_EQ(listed, exact) << g->name << " at angle " << k << ", gap " << gap;
+                EXPECT_EQ(Physics2D::OverlapCircle(at, radius, Physics2D::AllLayers) == c, exact)
+                    << g->name << " at angle " << k << ", gap " << gap;
+            }
+        }
+        EXPECT_GT(touching, 48 * 4) << g->name;
+        EXPECT_GT(clear, 48 * 2) << g->name;
+    }
 }
 
 TEST_F(Physics2DTest, CircleCastStraightDownFindsTheGroundAtTheRightDistance) {

@@ -276,6 +276,42 @@ TEST_F(PhysicsWorldTest, ColliderAndBodyFollowAParentMovedByCodeAfterStepsWithou
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
 }
 
+TEST_F(PhysicsWorldTest, AColliderOnAMovingBodyTakesScaleChangesMadeBetweenSteps) {
+    // The body writes its pose back every step; a change by code after that write must still
+    // reach the fixtures, whether it is the object's own scale or a parent's.
+    struct Case {
+        const char* what;
+        bool scaleSelf, scaleParent;
+        float width;  // of the collider's bounds after the change and one step
+    } cases[] = {
+        {"nothing changed", false, false, 1},
+        {"its own scale", true, false, 2},
+        {"its parent's scale", false, true, 2},
+        {"both", true, true, 4},
+    };
+    Scene& s = NewScene();
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 10;  // each case on its own, far from the others
+        GameObject* holder = s.CreateObject("Holder");
+        GameObject* box = TestSupport::DynamicBox(s, "Box", {x, 20}, {1, 1});
+        box->transform().SetParent(&holder->transform());
+        auto* collider = box->GetComponent<BoxCollider2D>();
+        Steps(5);  // falling: written back every step
+        if (c.scaleSelf) box->transform().SetLocalScale({2, 2, 1});
+        if (c.scaleParent) holder->transform().SetLocalScale({2, 2, 1});
+        Steps(1);
+        Vec2 lo, hi;
+        collider->Bounds(lo, hi);
+        EXPECT_NEAR(hi.x - lo.x, c.width, 1e-3f) << c.what;
+        // The body goes on from where the transform now puts it (a parent's scale moves it).
+        EXPECT_NEAR(box->GetComponent<Rigidbody2D>()->position().y, box->transform().position().y, 1e-4f) << c.what;
+        Steps(3);
+        collider->Bounds(lo, hi);
+        EXPECT_NEAR(hi.x - lo.x, c.width, 1e-3f) << c.what << ", steps later";
+    }
+}
+
 TEST_F(PhysicsWorldTest, ChildBodiesWriteWorldPosesUnderAMovedParent) {
     Scene& s = NewScene();
     GameObject* holder = s.CreateObject("Holder");
