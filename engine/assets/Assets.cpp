@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -30,7 +31,13 @@ std::unordered_map<std::string, std::string>& foundPaths() {
     static std::unordered_map<std::string, std::string> f;
     return f;
 }
+// The two tables change on a look-up; a service's worker thread may look a file up too.
+std::mutex& kept() {
+    static std::mutex m;
+    return m;
+}
 void Forget() {
+    std::lock_guard lock(kept());
     cache().clear();
     foundPaths().clear();
 }
@@ -64,10 +71,16 @@ std::string Probe(const std::string& relative) {
 std::string Path(const std::string& relative) {
     // Outside text never walks out of the data folders.
     if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos) return "";
-    if (auto it = foundPaths().find(relative); it != foundPaths().end()) return it->second;
+    {
+        std::lock_guard lock(kept());
+        if (auto it = foundPaths().find(relative); it != foundPaths().end()) return it->second;
+    }
     // Only files found are kept: one written later (a test's fixture) is still seen.
     std::string full = Probe(relative);
-    if (!full.empty()) foundPaths().emplace(relative, full);
+    if (!full.empty()) {
+        std::lock_guard lock(kept());
+        foundPaths().emplace(relative, full);
+    }
     return full;
 }
 
@@ -82,7 +95,10 @@ std::optional<std::string> ReadText(const std::string& relative) {
 }
 
 std::shared_ptr<const Json> Shared(std::string_view relative) {
-    if (auto it = cache().find(relative); it != cache().end()) return it->second;
+    {
+        std::lock_guard lock(kept());
+        if (auto it = cache().find(relative); it != cache().end()) return it->second;
+    }
     std::string name(relative);
     auto text = ReadText(name);
     if (!text) {
@@ -91,8 +107,9 @@ std::shared_ptr<const Json> Shared(std::string_view relative) {
     }
     try {
         auto j = std::make_shared<const Json>(ParseJsonOrThrow(*text, {.maxBytes = MaxFileBytes}));
-        cache().emplace(std::move(name), j);
-        return j;
+        std::lock_guard lock(kept());
+        // Another thread may have read it meanwhile: everyone shares the first one kept.
+        return cache().emplace(std::move(name), j).first->second;
     } catch (const std::exception& e) {
         Console::Error("data file " + name + " is not valid JSON: " + e.what());
         return nullptr;
