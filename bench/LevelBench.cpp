@@ -33,6 +33,9 @@ double ThreadSeconds() {
 /// Out of line so that a profiler can collect the played frames alone:
 /// valgrind --tool=callgrind --toggle-collect='*PlayedFrame*' build/cragline_bench ...
 [[gnu::noinline]] void PlayedFrame(LevelSession& session) { session.Frame(); }
+/// The same for the load (the last level's scene torn down, this one's built and set up):
+/// valgrind --tool=callgrind --toggle-collect='*OpenedLevel*' build/cragline_bench ...
+[[gnu::noinline]] bool OpenedLevel(LevelSession& session, int level) { return session.Open(level); }
 
 void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
     std::string error;
@@ -55,7 +58,7 @@ void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
             double began = ThreadSeconds();
             BenchSupport::AllocationCount loadCount;
             LevelSession session;
-            bool open = session.Open(level);
+            bool open = OpenedLevel(session, level);
             double last = actions->empty() ? 0 : actions->back().at;
             if (open) {
                 std::vector<Engine::ScriptAction> touches = *actions;  // the copy is not the game's

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <SDL_filesystem.h>
@@ -17,9 +20,26 @@ std::vector<std::string>& extraRoots() {
     static std::vector<std::string> r;
     return r;
 }
-std::map<std::string, Json>& cache() {
-    static std::map<std::string, Json> c;
+// Parsed files and found paths, kept until the roots change or ClearCache: a level opened
+// again, a template placed a hundred times and a table read by every screen are read and parsed
+// once.
+std::map<std::string, std::shared_ptr<const Json>, std::less<>>& cache() {
+    static std::map<std::string, std::shared_ptr<const Json>, std::less<>> c;
     return c;
+}
+std::unordered_map<std::string, std::string>& foundPaths() {
+    static std::unordered_map<std::string, std::string> f;
+    return f;
+}
+// The two tables change on a look-up; a service's worker thread may look a file up too.
+std::mutex& kept() {
+    static std::mutex m;
+    return m;
+}
+void Forget() {
+    std::lock_guard lock(kept());
+    cache().clear();
+    foundPaths().clear();
 }
 // Found from the executable, so a build tree, an unpacked folder and an installed prefix all
 // work wherever they are: <exe dir>/data (the build lays its data out there), then
@@ -37,22 +57,31 @@ const std::vector<std::string>& BuiltInRoots() {
     }();
     return roots;
 }
-std::vector<std::string> Roots() {
-    std::vector<std::string> roots = extraRoots();
-    roots.insert(roots.end(), BuiltInRoots().begin(), BuiltInRoots().end());
-    return roots;
+std::string Probe(const std::string& relative) {
+    std::error_code ec;
+    for (const std::vector<std::string>* roots : {&std::as_const(extraRoots()), &BuiltInRoots()})
+        for (const auto& root : *roots) {
+            std::string full = root + "/" + relative;
+            if (std::filesystem::is_regular_file(full, ec)) return full;
+        }
+    return "";
 }
 }  // namespace
 
 std::string Path(const std::string& relative) {
     // Outside text never walks out of the data folders.
     if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos) return "";
-    std::error_code ec;
-    for (const auto& root : Roots()) {
-        std::string full = root + "/" + relative;
-        if (std::filesystem::is_regular_file(full, ec)) return full;
+    {
+        std::lock_guard lock(kept());
+        if (auto it = foundPaths().find(relative); it != foundPaths().end()) return it->second;
     }
-    return "";
+    // Only files found are kept: one written later (a test's fixture) is still seen.
+    std::string full = Probe(relative);
+    if (!full.empty()) {
+        std::lock_guard lock(kept());
+        foundPaths().emplace(relative, full);
+    }
+    return full;
 }
 
 bool Exists(const std::string& relative) { return !Path(relative).empty(); }
@@ -65,38 +94,49 @@ std::optional<std::string> ReadText(const std::string& relative) {
     return text;
 }
 
-std::optional<Json> LoadJson(const std::string& relative) {
-    if (auto it = cache().find(relative); it != cache().end()) return it->second;
-    auto text = ReadText(relative);
+std::shared_ptr<const Json> Shared(std::string_view relative) {
+    {
+        std::lock_guard lock(kept());
+        if (auto it = cache().find(relative); it != cache().end()) return it->second;
+    }
+    std::string name(relative);
+    auto text = ReadText(name);
     if (!text) {
-        Console::Error("data file not found: " + relative);
-        return std::nullopt;
+        Console::Error("data file not found: " + name);
+        return nullptr;
     }
     try {
-        Json j = ParseJsonOrThrow(*text, {.maxBytes = MaxFileBytes});
-        cache()[relative] = j;
-        return j;
+        auto j = std::make_shared<const Json>(ParseJsonOrThrow(*text, {.maxBytes = MaxFileBytes}));
+        std::lock_guard lock(kept());
+        // Another thread may have read it meanwhile: everyone shares the first one kept.
+        return cache().emplace(std::move(name), j).first->second;
     } catch (const std::exception& e) {
-        Console::Error("data file " + relative + " is not valid JSON: " + e.what());
-        return std::nullopt;
+        Console::Error("data file " + name + " is not valid JSON: " + e.what());
+        return nullptr;
     }
+}
+
+std::optional<Json> LoadJson(const std::string& relative) {
+    std::shared_ptr<const Json> j = Shared(relative);
+    if (!j) return std::nullopt;
+    return *j;
 }
 
 void AddRoot(const std::string& folder) {
     extraRoots().insert(extraRoots().begin(), folder);
-    cache().clear();
+    Forget();
 }
 void ResetRoots() {
     extraRoots().clear();
-    cache().clear();
+    Forget();
 }
-void ClearCache() { cache().clear(); }
+void ClearCache() { Forget(); }
 
 }  // namespace Engine::Assets
 
 namespace Engine {
 Json LoadDataAssetJson(const std::string& path) {
-    auto j = Assets::LoadJson(path);
+    auto j = Assets::Shared(path);
     if (!j) throw std::runtime_error("data asset " + path + " is missing or malformed");
     return *j;
 }

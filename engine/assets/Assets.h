@@ -2,8 +2,10 @@
 /// The one place that finds and reads files from data/. The folders are found next to the
 /// executable: "data/" beside it (a build tree, where the generated files sit with links to the
 /// sources), then "../share/cragline/" (an installed prefix).
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Fields.h"
 
@@ -16,10 +18,13 @@ inline constexpr size_t MaxFileBytes = size_t{16} << 20;
 std::string Path(const std::string& relative);
 bool Exists(const std::string& relative);
 std::optional<std::string> ReadText(const std::string& relative);
-/// Parsed JSON, cached per path. Logs and returns nullopt when missing, malformed, too large or
-/// nested too deep.
+/// The parsed file, read once and kept (until ClearCache or a change of roots); callers share it
+/// rather than copy it. Logs and returns null when missing, malformed, too large or nested too deep.
+std::shared_ptr<const Json> Shared(std::string_view relative);
+/// A copy of Shared's value, for callers that change it.
 std::optional<Json> LoadJson(const std::string& relative);
-/// Adds a folder searched before the built-in ones (tests use it for fixtures).
+/// Adds a folder searched before the built-in ones (tests use it for fixtures). Like ResetRoots
+/// and ClearCache, it drops the kept files and found paths.
 void AddRoot(const std::string& folder);
 void ResetRoots();
 void ClearCache();

@@ -1,14 +1,16 @@
 #include "engine/core/ComponentRegistry.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/Transform.h"
 
 namespace Engine::ComponentRegistry {
 namespace {
+// Hashed: a scene's load looks a name up for every component it makes.
 struct Tables {
-    std::map<std::string, Factory> byName;
-    std::map<std::type_index, std::string> names;
+    std::unordered_map<std::string, Factory> byName;
+    std::unordered_map<std::type_index, std::string> names;
 };
 Tables& tables() {
     static Tables t;
@@ -35,6 +37,7 @@ const std::string& NameOf(const Component& c) {
 std::vector<std::string> Names() {
     std::vector<std::string> out;
     for (auto& [n, f] : tables().byName) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -86,7 +86,8 @@ void Scene::EraseDestroyed() {
     std::erase_if(objects, [](auto& p) { return !p; });
     if (!dead.empty()) Lifecycle::Changed();
     for (auto& o : dead) {
-        for (auto& c : o->components) c->Routines().StopAll();
+        for (auto& c : o->components)
+            if (!c->Routines().Empty()) c->Routines().StopAll();
     }
     dead.clear();
 }

@@ -85,9 +85,12 @@ private:
     std::vector<PendingRef> pendingRefs;
 };
 
+/// A string member without a copy; a value of another type throws as get<std::string>() would.
+const std::string& StringOf(const Json& j) { return j.get_ref<const std::string&>(); }
+
 void ApplyObjectFields(GameObject& go, const Json& def) {
-    if (auto it = def.find("name"); it != def.end()) go.name = it->get<std::string>();
-    if (auto it = def.find("tag"); it != def.end()) go.tag = it->get<std::string>();
+    if (auto it = def.find("name"); it != def.end()) go.name = StringOf(*it);
+    if (auto it = def.find("tag"); it != def.end()) go.tag = StringOf(*it);
     if (auto it = def.find("layer"); it != def.end()) go.SetLayer(it->get<int>());
     if (auto it = def.find("active"); it != def.end()) go.SetActive(it->get<bool>());
     Transform& t = go.transform();
@@ -115,8 +118,10 @@ void RecordId(Resolver& res, const Json& def, ObjectId now) {
 /// Adds the listed components. On a template placement, {"type": "X", "override": true, ...}
 /// changes the fields of the template's own X instead of adding another.
 void ApplyComponents(GameObject& go, const Json& list, Resolver& res, bool placement) {
+    static const std::string untyped;
     for (const auto& cdef : list) {
-        std::string type = cdef.value("type", "");
+        auto typeIt = cdef.find("type");
+        const std::string& type = typeIt != cdef.end() ? StringOf(*typeIt) : untyped;
         Component* c = nullptr;
         if (placement && cdef.value("override", false))
             for (auto& existing : go.Components())
@@ -125,8 +130,8 @@ void ApplyComponents(GameObject& go, const Json& list, Resolver& res, bool place
         if (!c) throw std::runtime_error("unknown component type \"" + type + "\" on " + go.name);
         RecordId(res, cdef, c->Id());
         if (auto it = cdef.find("enabled"); it != cdef.end()) c->SetEnabled(it->get<bool>());
-        Json fields = cdef;
-        FieldVisitor v(FieldVisitor::Mode::Read, fields, &res);
+        // Reading never writes to the entry, so the kept file is read in place.
+        FieldVisitor v(FieldVisitor::Mode::Read, const_cast<Json&>(cdef), &res);
         c->Fields(v);
     }
 }
@@ -137,7 +142,7 @@ GameObject* BuildObject(const Json& def, Scene& scene, Transform* parent, Resolv
     if (!def.is_object()) throw std::runtime_error("object entry is not a JSON object");
     GameObject* go;
     if (auto it = def.find("template"); it != def.end()) {
-        go = BuildTemplateTree(it->get<std::string>(), scene, parent, depth + 1);
+        go = BuildTemplateTree(StringOf(*it), scene, parent, depth + 1);
         ApplyObjectFields(*go, def);
         if (auto c = def.find("components"); c != def.end()) ApplyComponents(*go, *c, res, true);
     } else {
@@ -156,13 +161,13 @@ GameObject* BuildObject(const Json& def, Scene& scene, Transform* parent, Resolv
 
 GameObject* BuildTemplateTree(const std::string& path, Scene& scene, Transform* parent, int depth) {
     if (depth > MaxTemplateDepth) throw std::runtime_error("templates nest too deep at " + path);
-    auto file = Assets::LoadJson(path);
+    std::shared_ptr<const Json> file = Assets::Shared(path);
     if (!file) throw std::runtime_error("template not found: " + path);
     // The template's own references are relative to its root.
     Resolver local(scene, nullptr);
     GameObject* go = nullptr;
     {
-        Json def = *file;
+        const Json& def = *file;
         go = scene.CreateObject(def.value("name", "GameObject"), parent);
         local.root = go;
         ApplyObjectFields(*go, def);

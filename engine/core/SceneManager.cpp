@@ -33,11 +33,11 @@ void Destroy(Component* c) { Scenes().Destroy(c); }
 void DontDestroyOnLoad(GameObject* go) { Scenes().DontDestroyOnLoad(go); }
 
 int SceneManager::BuildIndex(const std::string& name) const {
-    auto build = Assets::LoadJson("scenes/build.json");
+    std::shared_ptr<const Json> build = Assets::Shared("scenes/build.json");
     if (!build || !build->contains("scenes")) return -1;
     const auto& list = (*build)["scenes"];
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].is_string() && list[i].get<std::string>() == name) return static_cast<int>(i);
+        if (list[i].is_string() && list[i].get_ref<const std::string&>() == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -59,9 +59,9 @@ bool SceneManager::LoadScene(const std::string& name) {
         Console::Error("scene not found: " + name);
         return false;
     }
-    auto file = Assets::LoadJson("scenes/" + name + ".json");
+    std::shared_ptr<const Json> file = Assets::Shared("scenes/" + name + ".json");
     if (!file) return false;
-    return Activate(name, &*file);
+    return Activate(name, file.get());
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -83,14 +83,14 @@ void SceneManager::UpdateAsyncLoads() {
     if (pending.empty()) return;
     Pending& p = pending.front();
     if (!p.file) {
-        auto file = Assets::LoadJson("scenes/" + p.op->sceneName + ".json");
+        std::shared_ptr<const Json> file = Assets::Shared("scenes/" + p.op->sceneName + ".json");
         if (!file) {
             p.op->failed = true;
             p.op->isDone = true;
             pending.erase(pending.begin());
             return;
         }
-        p.file = std::make_shared<Json>(std::move(*file));
+        p.file = std::const_pointer_cast<Json>(file);  // only ever read
         p.op->progress = 0.9f;
         return;
     }
@@ -135,6 +135,9 @@ void SceneManager::UnloadScene(Scene& scene) {
 namespace {
 // Most frames destroy nothing: the flush then costs nothing.
 bool destroyPending = false;
+// An object's one Transform is the one it was made with: a pointer test, not a dynamic_cast per
+// component and pass (a whole scene's tear-down).
+bool IsTransformOf(GameObject& go, const Component& c) { return &c == &go.transform(); }
 }  // namespace
 
 void SceneManager::MarkDestroyed(GameObject* go) {
@@ -172,7 +175,7 @@ void SceneManager::FlushDestroys() {
                 GameObject* go = s->objects[i].get();
                 for (size_t k = 0; k < go->components.size(); ++k) {
                     Component& c = *go->components[k];
-                    if (!(go->destroying || c.destroying) || dynamic_cast<Transform*>(&c)) continue;
+                    if (!(go->destroying || c.destroying) || IsTransformOf(*go, c)) continue;
                     if (c.routines.Empty() && !c.live && !c.awoken) continue;
                     any = true;
                     if (c.live) {
@@ -192,7 +195,7 @@ void SceneManager::FlushDestroys() {
     Lifecycle::Changed();
     for (Scene* s : LoadedScenes()) {
         for (auto& o : s->objects)
-            std::erase_if(o->components, [](auto& c) { return c->destroying && !dynamic_cast<Transform*>(c.get()); });
+            std::erase_if(o->components, [&o](auto& c) { return c->destroying && !IsTransformOf(*o, *c); });
         s->EraseDestroyed();
     }
 }

@@ -649,8 +649,8 @@ std::string HoldName(const std::string& id) { return "Hold_" + id; }
 std::string PlatformName(const std::string& id) { return "Platform_" + id; }
 std::string PlatformPathName(const std::string& id) { return "Path_" + id; }
 
-Json Describe(const LevelFile& level) {
-    const LevelLook look = WorldsData::Shipped().LookOf(level.levelIndex);
+namespace {
+Json DescribeWith(const LevelFile& level, const LevelLook& look) {
     Json children = Json::array();
     children.push_back(CloudsEntry(level, look));
     children.push_back(FarLayersEntry(level, look));
@@ -682,20 +682,30 @@ Json Describe(const LevelFile& level) {
     for (size_t k = 0; k < level.rails.size(); ++k) children.push_back(RailEntry(level.rails[k], static_cast<int>(k)));
     return Json{{"name", RootName}, {"children", std::move(children)}};
 }
+}  // namespace
 
-BuiltLevel Build(const LevelFile& level, Engine::Scene& scene) {
-    BuiltLevel built;
+Json Describe(const LevelFile& level) { return DescribeWith(level, WorldsData::Shipped().LookOf(level.levelIndex)); }
+
+LevelEntries Entries(const LevelFile& level) {
     const LevelLook look = WorldsData::Shipped().LookOf(level.levelIndex);
-    if (Engine::Camera* cam = Engine::Camera::main()) {
-        Json sky{{"name", "Sky"},
-                 {"position", Json::array({0, 0, 10})},
-                 {"components", Json::array({Json{{"type", "SpriteRenderer"},
-                                                  {"sprite", look.sky},
-                                                  {"sortingLayer", "Sky"},
-                                                  {"size", Point({5.8f, 10.3f})}}})}};
-        Engine::SceneLoader::BuildEntry(sky, scene, &cam->transform());
-    }
-    built.root = Engine::SceneLoader::BuildEntry(Describe(level), scene, nullptr);
+    LevelEntries entries;
+    entries.sky = Json{{"name", "Sky"},
+                       {"position", Json::array({0, 0, 10})},
+                       {"components", Json::array({Json{{"type", "SpriteRenderer"},
+                                                        {"sprite", look.sky},
+                                                        {"sortingLayer", "Sky"},
+                                                        {"size", Point({5.8f, 10.3f})}}})}};
+    entries.level = DescribeWith(level, look);
+    return entries;
+}
+
+BuiltLevel Build(const LevelFile& level, Engine::Scene& scene) { return Build(level, Entries(level), scene); }
+
+BuiltLevel Build(const LevelFile& level, const LevelEntries& entries, Engine::Scene& scene) {
+    BuiltLevel built;
+    if (Engine::Camera* cam = Engine::Camera::main())
+        Engine::SceneLoader::BuildEntry(entries.sky, scene, &cam->transform());
+    built.root = Engine::SceneLoader::BuildEntry(entries.level, scene, nullptr);
     if (!built.root) return built;
     for (const HoldSpec& h : level.holds) {
         Engine::Transform* t = built.root->transform().Find(HoldName(h.id));

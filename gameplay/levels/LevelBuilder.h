@@ -34,9 +34,22 @@ std::string PlatformName(const std::string& id);
 std::string PlatformPathName(const std::string& id);
 /// The scene-file entry that builds the level (one root object named "LevelContent").
 Engine::Json Describe(const LevelFile& level);
+
+/// The entries Build makes objects from, worked out from the level file and its world's look:
+/// kept, a level opened again is built without working them out again.
+struct LevelEntries {
+    /// Put under the main camera.
+    Engine::Json sky;
+    /// Describe's entry.
+    Engine::Json level;
+};
+LevelEntries Entries(const LevelFile& level);
+
 /// Builds the level into `scene` and runs the new objects' lifecycle. The sky goes under the main
 /// camera when there is one.
 BuiltLevel Build(const LevelFile& level, Engine::Scene& scene);
+/// The same from entries Entries made for `level`.
+BuiltLevel Build(const LevelFile& level, const LevelEntries& entries, Engine::Scene& scene);
 
 }  // namespace LevelBuilder
 }  // namespace Vintrel

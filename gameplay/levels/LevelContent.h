@@ -2,7 +2,7 @@
 /// The one component in a level scene that holds the level itself: on creation it reads its
 /// level file, builds the level's objects and hands the level manager its grip budget, exit scene
 /// and start hold. Everything else in a level scene is the shared rig.
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -19,15 +19,17 @@ public:
     std::string level;
     Engine::Ref<LevelManager> levelManager;
 
-    /// The file as read; empty when it could not be read.
-    const std::optional<LevelFile>& File() const { return file; }
+    /// The file as read; null when it could not be read.
+    const LevelFile* File() const;
     const BuiltLevel& Built() const { return built; }
 
     void Awake() override;
     void Fields(Engine::FieldVisitor& f) override;
 
+    struct Prepared;
+
 private:
-    std::optional<LevelFile> file;
+    std::shared_ptr<const Prepared> prepared;
     BuiltLevel built;
 };
 

@@ -294,11 +294,14 @@ std::string LevelFilePath(int levelIndex) {
 }
 
 std::optional<LevelFile> LoadLevelFile(const std::string& relativePath, std::string* error) {
+    return ReadLevelFile(Engine::Assets::Shared(relativePath).get(), relativePath, error);
+}
+
+std::optional<LevelFile> ReadLevelFile(const Engine::Json* json, const std::string& relativePath, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<LevelFile> {
         if (error) *error = relativePath + ": " + why;
         return std::nullopt;
     };
-    std::optional<Engine::Json> json = Engine::Assets::LoadJson(relativePath);
     if (!json) return fail("missing, not JSON or too large");
     LevelFile level;
     try {

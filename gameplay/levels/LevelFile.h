@@ -206,5 +206,7 @@ std::string LevelFilePath(int levelIndex);
 /// Reads and checks a level file; nullopt with `error` when it is missing, malformed or fails
 /// the checks.
 std::optional<LevelFile> LoadLevelFile(const std::string& relativePath, std::string* error);
+/// The same from the file's parsed JSON (null when it could not be read).
+std::optional<LevelFile> ReadLevelFile(const Engine::Json* json, const std::string& relativePath, std::string* error);
 
 }  // namespace Vintrel

@@ -26,15 +26,23 @@ constexpr uint64_t SessionSeed = 12345;
 }  // namespace
 
 std::optional<std::string> LevelSceneName(int levelIndex) {
-    std::optional<Engine::Json> json = Engine::Assets::LoadJson("tables/levels.json");
+    // The table read once for as long as the parsed file is kept (a retry or the next level
+    // does not read it again).
+    static std::shared_ptr<const Engine::Json> readFrom;
+    static std::optional<LevelsDetails> table;
+    std::shared_ptr<const Engine::Json> json = Engine::Assets::Shared("tables/levels.json");
     if (!json) return std::nullopt;
-    LevelsDetails table;
-    try {
-        Engine::FromJsonInPlace(*json, table);
-    } catch (const std::exception&) {
-        return std::nullopt;
+    if (json != readFrom) {
+        readFrom = json;
+        table.emplace();
+        try {
+            Engine::FromJsonInPlace(*json, *table);
+        } catch (const std::exception&) {
+            table.reset();
+        }
     }
-    const LevelInfo* info = table.GetLevelInfo(levelIndex);
+    if (!table) return std::nullopt;
+    const LevelInfo* info = table->GetLevelInfo(levelIndex);
     if (!info || info->levelScene.sceneName.empty()) return std::nullopt;
     return info->levelScene.sceneName;
 }
