@@ -238,9 +238,7 @@ bool RenderContext::BlendInOnePass(const std::vector<Vertex>& vertices, const st
         shifted[i].x -= dx;
         shifted[i].y -= dy;
     }
-    SDL_RenderGeometry(renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(shifted.data()),
-                       static_cast<int>(shifted.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    WriteInTiles(shifted, indices, w, h);
     SDL_SetRenderTarget(renderer, previous);
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -250,6 +248,55 @@ bool RenderContext::BlendInOnePass(const std::vector<Vertex>& vertices, const st
     SDL_Rect dst{left, top, w, h};
     SDL_RenderCopy(renderer, scratch, &box, &dst);
     return true;
+}
+
+// SDL's rasteriser tests every pixel of a triangle's box (cut to the clip rectangle), and an
+// ear-clipped wavy fill is mostly long, thin triangles whose boxes span the whole fill. Drawn
+// tile by tile, each tile clipped and given only the triangles that reach into it, the walk
+// shrinks to about the pixels covered; each pixel is still decided by the same edge test.
+void RenderContext::WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w,
+                                 int h) const {
+    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
+    const int count = static_cast<int>(vertices.size());
+    constexpr int Tile = 48;
+    if (indices.empty() || (w <= Tile && h <= Tile)) {
+        SDL_RenderGeometry(renderer, nullptr, sdlVertices, count, indices.empty() ? nullptr : indices.data(),
+                           static_cast<int>(indices.size()));
+        return;
+    }
+    static std::vector<int> picked;  // kept between frames: drawing allocates nothing
+    picked.reserve(indices.size());
+    for (int ty = 0; ty < h; ty += Tile)
+        for (int tx = 0; tx < w; tx += Tile) {
+            // Padded by two pixels: a triangle kept that misses the tile costs a little time,
+            // one dropped that reaches it would lose pixels.
+            const float x0 = static_cast<float>(tx) - 2, y0 = static_cast<float>(ty) - 2;
+            const float x1 = static_cast<float>(std::min(w, tx + Tile)) + 2;
+            const float y1 = static_cast<float>(std::min(h, ty + Tile)) + 2;
+            picked.clear();
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                const Vertex& a = vertices[static_cast<size_t>(indices[i])];
+                const Vertex& b = vertices[static_cast<size_t>(indices[i + 1])];
+                const Vertex& c = vertices[static_cast<size_t>(indices[i + 2])];
+                if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 ||
+                    std::max({a.y, b.y, c.y}) < y0 || std::min({a.y, b.y, c.y}) > y1)
+                    continue;
+                // Separated when the whole tile lies outside one edge (either winding).
+                const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+                if (area == 0) continue;
+                auto outside = [&](const Vertex& p, const Vertex& q) {
+                    auto side = [&](float x, float y) { return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * area; };
+                    return side(x0, y0) < 0 && side(x1, y0) < 0 && side(x0, y1) < 0 && side(x1, y1) < 0;
+                };
+                if (outside(a, b) || outside(b, c) || outside(c, a)) continue;
+                picked.insert(picked.end(), {indices[i], indices[i + 1], indices[i + 2]});
+            }
+            if (picked.empty()) continue;
+            SDL_Rect tile{tx, ty, std::min(Tile, w - tx), std::min(Tile, h - ty)};
+            SDL_RenderSetClipRect(renderer, &tile);
+            SDL_RenderGeometry(renderer, nullptr, sdlVertices, count, picked.data(), static_cast<int>(picked.size()));
+        }
+    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void RenderContext::SetClip(const int* rect) const {

@@ -86,6 +86,7 @@ public:
 private:
     static bool FitsStretching(const SDL_FRect& d);
     bool BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
+    void WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w, int h) const;
     SDL_Renderer* renderer;
     int width, height;
     TextureCache& textures;
