@@ -86,7 +86,8 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
                 SDL_SetTextureAlphaMod(drawn, tint.a);
             }
         }
-        SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
+        if (blend != SDL_BLENDMODE_BLEND || !CopyCoveredParts(drawn, hasSrc ? &srcRect : nullptr, d))
+            SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
         if (recording) {
             auto& op = recording->ops.emplace_back();
             op.texture = drawn;
@@ -150,6 +151,28 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
         op.vertices.assign(quad, quad + 4);
         op.indices.assign(indices, indices + 6);
     }
+}
+
+// A blended 1:1 copy of only the parts of the picture that are not wholly see-through: SDL
+// leaves the pixels under a see-through one as they were, so the frame comes out the same.
+bool RenderContext::CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const {
+    const std::vector<CoverRect>* parts = textures.Covered(texture);
+    if (!parts) return false;
+    SDL_Rect whole{0, 0, 0, 0};
+    if (src)
+        whole = *src;
+    else if (SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h) != 0)
+        return false;
+    // The software renderer cuts the corner and size to whole pixels toward zero; 1:1 only.
+    if (static_cast<int>(d.w) != whole.w || static_cast<int>(d.h) != whole.h) return false;
+    const int x0 = static_cast<int>(d.x), y0 = static_cast<int>(d.y);
+    for (const CoverRect& c : *parts) {
+        SDL_Rect part{c.x, c.y, c.w, c.h}, s;
+        if (!SDL_IntersectRect(&part, &whole, &s)) continue;
+        SDL_Rect to{x0 + s.x - whole.x, y0 + s.y - whole.y, s.w, s.h};
+        SDL_RenderCopy(renderer, texture, &s, &to);
+    }
+    return true;
 }
 
 bool RenderContext::FitsStretching(const SDL_FRect& d) { return d.w >= 1 && d.h >= 1 && d.w < 65536 && d.h < 65536; }
