@@ -281,7 +281,7 @@ void RenderContext::WriteInTiles(const std::vector<Vertex>& vertices, const std:
                                  int h) const {
     const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
     const int count = static_cast<int>(vertices.size());
-    constexpr int Tile = 48;
+    constexpr int Tile = 32;
     if (indices.empty() || (w <= Tile && h <= Tile)) {
         SDL_RenderGeometry(renderer, nullptr, sdlVertices, count, indices.empty() ? nullptr : indices.data(),
                            static_cast<int>(indices.size()));
