@@ -86,7 +86,8 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
                 SDL_SetTextureAlphaMod(drawn, tint.a);
             }
         }
-        SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
+        if (blend != SDL_BLENDMODE_BLEND || !CopyCoveredParts(drawn, hasSrc ? &srcRect : nullptr, d))
+            SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
         if (recording) {
             auto& op = recording->ops.emplace_back();
             op.texture = drawn;
@@ -150,6 +151,28 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
         op.vertices.assign(quad, quad + 4);
         op.indices.assign(indices, indices + 6);
     }
+}
+
+// A blended 1:1 copy of only the parts of the picture that are not wholly see-through: SDL
+// leaves the pixels under a see-through one as they were, so the frame comes out the same.
+bool RenderContext::CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const {
+    const std::vector<CoverRect>* parts = textures.Covered(texture);
+    if (!parts) return false;
+    SDL_Rect whole{0, 0, 0, 0};
+    if (src)
+        whole = *src;
+    else if (SDL_QueryTexture(texture, nullptr, nullptr, &whole.w, &whole.h) != 0)
+        return false;
+    // The software renderer cuts the corner and size to whole pixels toward zero; 1:1 only.
+    if (static_cast<int>(d.w) != whole.w || static_cast<int>(d.h) != whole.h) return false;
+    const int x0 = static_cast<int>(d.x), y0 = static_cast<int>(d.y);
+    for (const CoverRect& c : *parts) {
+        SDL_Rect part{c.x, c.y, c.w, c.h}, s;
+        if (!SDL_IntersectRect(&part, &whole, &s)) continue;
+        SDL_Rect to{x0 + s.x - whole.x, y0 + s.y - whole.y, s.w, s.h};
+        SDL_RenderCopy(renderer, texture, &s, &to);
+    }
+    return true;
 }
 
 bool RenderContext::FitsStretching(const SDL_FRect& d) { return d.w >= 1 && d.h >= 1 && d.w < 65536 && d.h < 65536; }
@@ -238,9 +261,7 @@ bool RenderContext::BlendInOnePass(const std::vector<Vertex>& vertices, const st
         shifted[i].x -= dx;
         shifted[i].y -= dy;
     }
-    SDL_RenderGeometry(renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(shifted.data()),
-                       static_cast<int>(shifted.size()), indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    WriteInTiles(shifted, indices, w, h);
     SDL_SetRenderTarget(renderer, previous);
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -250,6 +271,55 @@ bool RenderContext::BlendInOnePass(const std::vector<Vertex>& vertices, const st
     SDL_Rect dst{left, top, w, h};
     SDL_RenderCopy(renderer, scratch, &box, &dst);
     return true;
+}
+
+// SDL's rasteriser tests every pixel of a triangle's box (cut to the clip rectangle), and an
+// ear-clipped wavy fill is mostly long, thin triangles whose boxes span the whole fill. Drawn
+// tile by tile, each tile clipped and given only the triangles that reach into it, the walk
+// shrinks to about the pixels covered; each pixel is still decided by the same edge test.
+void RenderContext::WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w,
+                                 int h) const {
+    const auto* sdlVertices = reinterpret_cast<const SDL_Vertex*>(vertices.data());
+    const int count = static_cast<int>(vertices.size());
+    constexpr int Tile = 32;
+    if (indices.empty() || (w <= Tile && h <= Tile)) {
+        SDL_RenderGeometry(renderer, nullptr, sdlVertices, count, indices.empty() ? nullptr : indices.data(),
+                           static_cast<int>(indices.size()));
+        return;
+    }
+    static std::vector<int> picked;  // kept between frames: drawing allocates nothing
+    picked.reserve(indices.size());
+    for (int ty = 0; ty < h; ty += Tile)
+        for (int tx = 0; tx < w; tx += Tile) {
+            // Padded by two pixels: a triangle kept that misses the tile costs a little time,
+            // one dropped that reaches it would lose pixels.
+            const float x0 = static_cast<float>(tx) - 2, y0 = static_cast<float>(ty) - 2;
+            const float x1 = static_cast<float>(std::min(w, tx + Tile)) + 2;
+            const float y1 = static_cast<float>(std::min(h, ty + Tile)) + 2;
+            picked.clear();
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                const Vertex& a = vertices[static_cast<size_t>(indices[i])];
+                const Vertex& b = vertices[static_cast<size_t>(indices[i + 1])];
+                const Vertex& c = vertices[static_cast<size_t>(indices[i + 2])];
+                if (std::max({a.x, b.x, c.x}) < x0 || std::min({a.x, b.x, c.x}) > x1 ||
+                    std::max({a.y, b.y, c.y}) < y0 || std::min({a.y, b.y, c.y}) > y1)
+                    continue;
+                // Separated when the whole tile lies outside one edge (either winding).
+                const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+                if (area == 0) continue;
+                auto outside = [&](const Vertex& p, const Vertex& q) {
+                    auto side = [&](float x, float y) { return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * area; };
+                    return side(x0, y0) < 0 && side(x1, y0) < 0 && side(x0, y1) < 0 && side(x1, y1) < 0;
+                };
+                if (outside(a, b) || outside(b, c) || outside(c, a)) continue;
+                picked.insert(picked.end(), {indices[i], indices[i + 1], indices[i + 2]});
+            }
+            if (picked.empty()) continue;
+            SDL_Rect tile{tx, ty, std::min(Tile, w - tx), std::min(Tile, h - ty)};
+            SDL_RenderSetClipRect(renderer, &tile);
+            SDL_RenderGeometry(renderer, nullptr, sdlVertices, count, picked.data(), static_cast<int>(picked.size()));
+        }
+    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void RenderContext::SetClip(const int* rect) const {

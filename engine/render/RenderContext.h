@@ -10,6 +10,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -86,6 +87,8 @@ public:
 private:
     static bool FitsStretching(const SDL_FRect& d);
     bool BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
+    bool CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const;
+    void WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w, int h) const;
     SDL_Renderer* renderer;
     int width, height;
     TextureCache& textures;

@@ -103,19 +103,24 @@ SDL_Renderer* OpenAccelerated(SDL_Window* w, bool vsync) {
 
 Renderer* Renderer::Get() { return instance.get(); }
 
+RenderBackend Renderer::ChooseBackend(bool headless, const char* rendererVariable,
+                                      const GraphicsDevice::Findings& found, std::string* warning) {
+    std::string v = rendererVariable ? rendererVariable : "";
+    if (v == "software") return RenderBackend::Software;
+    if (v == "opengl") return RenderBackend::OpenGL;
+    if (!v.empty() && v != "auto" && warning) *warning = "CRAGLINE_RENDERER=" + v + " is not software, opengl or auto";
+    if (headless && v != "auto") return RenderBackend::Software;
+    return GraphicsDevice::HasGpu(found) ? RenderBackend::Auto : RenderBackend::Software;
+}
+
 Renderer* Renderer::Create(Window& window, bool headless) {
-    RenderBackend backend = headless ? RenderBackend::Software : RenderBackend::Auto;
-    if (const char* env = std::getenv("CRAGLINE_RENDERER")) {
-        std::string v = env;
-        if (v == "software")
-            backend = RenderBackend::Software;
-        else if (v == "opengl")
-            backend = RenderBackend::OpenGL;
-        else if (v == "auto")
-            backend = RenderBackend::Auto;
-        else if (!v.empty())
-            Console::Warning("CRAGLINE_RENDERER=" + v + " is not software, opengl or auto");
-    }
+    const char* variable = std::getenv("CRAGLINE_RENDERER");
+    std::string warning;
+    GraphicsDevice::Findings found;
+    // Looking costs a directory read; headless runs pinned to software never need it.
+    if (!headless || (variable && std::string(variable) == "auto")) found = GraphicsDevice::LookAtThisMachine();
+    RenderBackend backend = ChooseBackend(headless, variable, found, &warning);
+    if (!warning.empty()) Console::Warning(warning);
     Renderer* r = Create(window, backend);
     if (r) r->SetDrawOnDemand(headless);
     return r;

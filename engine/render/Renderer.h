@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/events/Event.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/time/FrameLoop.h"
 
@@ -22,11 +23,15 @@ enum class RenderBackend { Auto, Software, OpenGL };
 
 class Renderer final : public EngineSystem {
 public:
-    /// Opens the renderer for `window` and joins the frame loop. Headless runs pin the software
-    /// renderer (golden pictures depend on it) unless CRAGLINE_RENDERER=opengl, and draw on
-    /// demand; windowed runs prefer an accelerated renderer and fall back to software.
-    /// Null (logged) on failure.
+    /// Opens the renderer for `window` and joins the frame loop, on the backend ChooseBackend
+    /// gives for this machine; headless runs draw on demand. Null (logged) on failure.
     static Renderer* Create(Window& window, bool headless);
+    /// CRAGLINE_RENDERER ("software", "opengl") wins; otherwise headless runs pin the software
+    /// renderer (golden pictures depend on it), and a window (or "auto") prefers OpenGL, falling
+    /// back to software, only where a real GPU exists: a software GL costs more start-up, memory
+    /// and frame time than SDL's own software renderer. `warning` gets a word on a bad value.
+    static RenderBackend ChooseBackend(bool headless, const char* rendererVariable,
+                                       const GraphicsDevice::Findings& found, std::string* warning = nullptr);
     static Renderer* Create(Window& window, RenderBackend backend);
     /// Leaves the frame loop and frees every texture; call before the window closes.
     static void Destroy();

@@ -27,25 +27,67 @@ std::map<uint64_t, TextureCache*>& liveCaches() {
     return live;
 }
 
-bool AllOpaque(SDL_Surface* s) {
-    if (!s->format->Amask && !s->format->palette) return true;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return false;
-    bool opaque = true;
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xffu) {
-                opaque = false;
-                break;
-            }
+bool coveredParts = true;
+// Rows are grouped this many at a time; gaps narrower than this many columns are drawn over.
+constexpr int CoverRows = 16;
+constexpr int CoverGap = 24;
+
+// Four-byte pixels whose alpha sits at `shift`, read where they are: a converted copy of a large
+// picture would add to the memory peak of a level's load.
+bool AllOpaque(const uint32_t* pixels, int pitchPixels, int w, int h, int shift) {
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitchPixels;
+        for (int x = 0; x < w; ++x)
+            if (((row[x] >> shift) & 0xffu) != 0xffu) return false;
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    return opaque;
+    return true;
 }
 }  // namespace
+
+void TextureCache::SetCoveredParts(bool on) { coveredParts = on; }
+
+const std::vector<CoverRect>* TextureCache::Covered(SDL_Texture* texture) const {
+    if (!coveredParts) return nullptr;
+    auto it = covered.find(texture);
+    return it == covered.end() ? nullptr : &it->second;
+}
+
+// SDL blends a wholly see-through source pixel to the very destination pixel, at the full cost
+// of a blended pixel: a cloud band is 85 % such pixels.
+void TextureCache::NoteCovered(SDL_Texture* texture, const uint32_t* pixels, int pitchPixels, int w, int h, int shift) {
+    if (!software || w <= 0 || h <= 0) return;
+    std::vector<CoverRect> parts;
+    std::vector<uint8_t> used(static_cast<size_t>(w));
+    int64_t area = 0;
+    for (int y0 = 0; y0 < h; y0 += CoverRows) {
+        const int rows = std::min(CoverRows, h - y0);
+        std::fill(used.begin(), used.end(), 0);
+        for (int y = y0; y < y0 + rows; ++y) {
+            const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitchPixels;
+            for (int x = 0; x < w; ++x) used[static_cast<size_t>(x)] |= ((row[x] >> shift) & 0xffu) != 0;
+        }
+        int x = 0;
+        while (x < w) {
+            while (x < w && !used[static_cast<size_t>(x)]) ++x;
+            if (x == w) break;
+            int end = x;
+            for (int gap = 0, i = x; i < w && gap < CoverGap; ++i) {
+                if (used[static_cast<size_t>(i)]) {
+                    end = i + 1;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            parts.push_back({x, y0, end - x, rows});
+            area += int64_t{end - x} * rows;
+            x = end;
+        }
+    }
+    // Each part is a call of its own; a picture mostly covered is drawn whole.
+    if (area * 4 > int64_t{w} * h * 3) return;
+    covered[texture] = std::move(parts);
+}
 
 const Texture* PictureOf(SDL_Texture* texture) {
     return texture ? static_cast<const Texture*>(SDL_GetTextureUserData(texture)) : nullptr;
@@ -74,6 +116,7 @@ void TextureCache::Clear() {
         if (e->silhouette.sdl) SDL_DestroyTexture(e->silhouette.sdl);
     }
     textures.clear();
+    covered.clear();
     for (SDL_Texture* t : targets) SDL_DestroyTexture(t);
     targets.clear();
     liveCaches().erase(epoch);
@@ -114,8 +157,22 @@ TextureCache::Entry* TextureCache::Load(const std::string& path) {
         Console::Warning("cannot load picture " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    bool opaque = AllOpaque(surface);
+    bool opaque = !surface->format->Amask && !surface->format->palette;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!opaque) {
+        SDL_Surface* four = surface->format->BytesPerPixel == 4 && surface->format->Amask
+                                ? surface
+                                : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (four) {
+            const int shift = four->format->Ashift;
+            SDL_LockSurface(four);
+            const auto* pixels = static_cast<const uint32_t*>(four->pixels);
+            opaque = AllOpaque(pixels, four->pitch / 4, four->w, four->h, shift);
+            if (t && !opaque) NoteCovered(t, pixels, four->pitch / 4, four->w, four->h, shift);
+            SDL_UnlockSurface(four);
+            if (four != surface) SDL_FreeSurface(four);
+        }
+    }
     SDL_FreeSurface(surface);
     if (!t) {
         Console::Warning("cannot make a texture of " + path + ": " + SDL_GetError());
@@ -246,6 +303,11 @@ SDL_Texture* TextureCache::MakeScaled(const ScaledCopy& c) {
     SDL_SetRenderTarget(renderer, copy);
     SDL_Rect part{c.srcX, c.srcY, c.srcW, c.srcH}, dst{0, 0, c.w, c.h};
     SDL_RenderCopy(renderer, c.picture, &part, &dst);
+    if (!PictureOf(c.picture)->opaque) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.w) * static_cast<size_t>(c.h));
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), c.w * 4) == 0)
+            NoteCovered(copy, pixels.data(), c.w, c.w, c.h, 24);
+    }
     SDL_SetRenderTarget(renderer, previous);
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
     SDL_SetTextureColorMod(c.picture, r, g, b);
@@ -261,6 +323,7 @@ void TextureCache::EndFrame() {
     std::erase_if(scaled, [this](const ScaledCopy& c) {
         if (c.lastFrame + ScaledKeepFrames >= frame) return false;
         if (c.copy) {
+            covered.erase(c.copy);
             SDL_DestroyTexture(c.copy);
             scaledPixels -= int64_t{c.w} * c.h;
         }
@@ -288,7 +351,10 @@ void TextureCache::ReleaseScaled() {
     scratch = nullptr;
     scratchW = scratchH = 0;
     for (ScaledCopy& c : scaled)
-        if (c.copy) SDL_DestroyTexture(c.copy);
+        if (c.copy) {
+            covered.erase(c.copy);
+            SDL_DestroyTexture(c.copy);
+        }
     scaled.clear();
     scaledPixels = 0;
 }

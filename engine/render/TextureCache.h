@@ -22,6 +22,11 @@ struct Texture {
     bool opaque = false;
 };
 
+/// A rectangle of a texture's pixels.
+struct CoverRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 /// What the texture cache knows of an SDL texture it made from a file (its picture or
 /// silhouette), or null for any other texture (text, video, drawing targets).
 const Texture* PictureOf(SDL_Texture* texture);
@@ -68,6 +73,12 @@ public:
     void EndFrame();
     size_t ScaledCount() const;
     bool Software() const { return software; }
+    /// Software renderer: the parts of a picture or kept stretched copy that are not wholly see-
+    /// through, as rectangles of its pixels (empty: nothing to draw), or null where drawing it
+    /// whole costs about the same. A blended 1:1 copy of just these parts gives the same pixels.
+    const std::vector<CoverRect>* Covered(SDL_Texture* texture) const;
+    /// Off: pictures are always blended whole (to compare the pixels).
+    static void SetCoveredParts(bool on);
     /// Off: every picture is stretched as it is drawn (to compare the pixels).
     static void SetScaledCopies(bool on);
 
@@ -78,6 +89,8 @@ private:
         bool silhouetteTried = false;
     };
     Entry* Load(const std::string& path);
+    void NoteCovered(SDL_Texture* texture, const uint32_t* pixels, int pitchPixels, int w, int h, int shift);
+    std::map<SDL_Texture*, std::vector<CoverRect>> covered;
     SDL_Renderer* renderer;
     std::map<std::string, std::unique_ptr<Entry>> textures;  // null entry: failed, already logged
     std::vector<SDL_Texture*> targets;

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@ class ScaledPictureTest : public TestSupport::RenderFixture {
 protected:
     void TearDown() override {
         TextureCache::SetScaledCopies(true);
+        TextureCache::SetCoveredParts(true);
         RenderContext::SetOnePassFills(true);
         RenderFixture::TearDown();
     }
@@ -197,6 +199,65 @@ TEST_F(ScaledPictureTest, SeeThroughFillsBlendedInOnePassGiveThePixelsOfBlending
     auto once = Frame();
     EXPECT_EQ(Differing(each, once), 0);
     EXPECT_GT(Differing(dry, once), 40000);  // the water is there
+}
+
+// A picture mostly see-through (a cloud band) is blended only where it is not wholly see-through:
+// the same pixels drawn 1:1, stretched, tiled, tinted, faded and partly off the frame (left and
+// top too, where the corner is cut to whole pixels toward zero).
+TEST_F(ScaledPictureTest, BlendingOnlyTheCoveredPartsGivesThePixelsOfBlendingTheWholePicture) {
+    std::filesystem::create_directories(dir.Path() + "/art");
+    const int w = 200, h = 120;
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Two soft blobs and a thin streak; colour everywhere, alpha only in them.
+            float a1 = 1 - std::hypot(static_cast<float>(x - 50), static_cast<float>(y - 40) * 1.5f) / 30;
+            float a2 = 1 - std::hypot(static_cast<float>(x - 150), static_cast<float>(y - 85)) / 25;
+            float a = std::max({a1, a2, (y == 100 && x > 20 && x < 120) ? 0.5f : 0.0f, 0.0f});
+            Uint32 p = SDL_MapRGBA(pic->format, static_cast<Uint8>(x), static_cast<Uint8>(y * 2), 90,
+                                   static_cast<Uint8>(std::lround(std::min(a, 1.0f) * 255)));
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic->pixels) + y * pic->pitch)[x] = p;
+        }
+    ASSERT_EQ(IMG_SavePNG(pic, (dir.Path() + "/art/cloud.png").c_str()), 0);
+    SDL_FreeSurface(pic);
+    Assets::AddRoot(dir.Path());
+    const Vec2 exact{w / 96.0f, h / 96.0f};
+    struct Case {
+        const char* name;
+        Vec2 at, size;
+        Color tint;
+        bool tiled;
+    };
+    const Case cases[] = {
+        {"1:1 tinted", {0.31f, -0.77f}, exact, Color{0.9f, 0.7f, 0.8f, 1}, false},
+        {"1:1 faded", {-1.13f, 2.05f}, exact, Color{1, 1, 1, 0.6f}, false},
+        {"1:1 off the left and top", {-2.6f, 4.7f}, exact, Color{0.8f, 0.9f, 1, 1}, false},
+        {"1:1 off the right and bottom", {2.5f, -4.6f}, exact, Color::White(), false},
+        {"stretched", {0.2f, 1.1f}, {3.3f, 1.9f}, Color{0.7f, 0.8f, 0.9f, 1}, false},
+        {"tiled with cut tiles", {-0.1f, -1.3f}, {5.3f, 2.2f}, Color{0.8f, 0.9f, 1, 0.9f}, true},
+    };
+    for (const Case& c : cases) {
+        NewScene();
+        AddCamera(5, {}, Color{0.3f, 0.5f, 0.2f, 1});
+        AddSprite(WritePattern("under", true), {0, 0}, {6, 11});
+        SpriteRenderer* s = AddSprite("art/cloud.png", c.at, c.size);
+        s->sortingOrder = 1;
+        s->color = c.tint;
+        if (c.tiled) {
+            s->drawMode = SpriteDrawMode::Tiled;
+            s->pixelsPerUnit = 96;
+        }
+        TextureCache::SetCoveredParts(false);
+        DrawFrame();
+        DrawFrame();
+        auto whole = Frame();
+        TextureCache::SetCoveredParts(true);
+        DrawFrame();
+        DrawFrame();
+        auto parts = Frame();
+        EXPECT_EQ(Differing(whole, parts), 0) << c.name;
+        EXPECT_NE(renderer->Textures().Covered(renderer->Textures().Get("art/cloud.png")->sdl), nullptr) << c.name;
+    }
 }
 
 }  // namespace
