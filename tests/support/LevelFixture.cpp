@@ -17,6 +17,7 @@
 #include "gameplay/PlayerHandController.h"
 #include "gameplay/Trigger.h"
 #include "ui/UIManager.h"
+#include "support/TempDir.h"
 
 namespace TestSupport {
 
@@ -26,6 +27,15 @@ std::vector<int> ShippedLevelIndices() {
     std::vector<int> out;
     for (const Vintrel::LevelInfo& info : table.levels) out.push_back(info.levelIndex);
     return out;
+}
+
+void WriteOneLevelScene(const std::string& data, const std::string& sceneName) {
+    WriteFile(data + "/tables/levels.json",
+              R"({"levels": [{"levelScene": {"sceneName": ")" + sceneName + R"("}, "levelIndex": 7}]})");
+    WriteFile(data + "/scenes/" + sceneName + ".json", R"({"name": ")" + sceneName + R"(", "objects": [
+        {"name": "LevelRig", "template": "templates/LevelRig.json"},
+        {"name": "Level", "components": [{"type": "LevelContent", "level": "levels/Level07.json",
+                                          "levelManager": "/LevelRig/LevelManager"}]}]})");
 }
 
 void LevelFixture::SetUp() {

@@ -22,6 +22,10 @@ namespace TestSupport {
 /// The levelIndex of every level in the shipped levels table, in table order.
 std::vector<int> ShippedLevelIndices();
 
+/// Under the data folder `data`: a levels table whose one level (levelIndex 7) is the scene
+/// `sceneName`, built from the game's own rig and "levels/Level07.json", which the test writes.
+void WriteOneLevelScene(const std::string& data, const std::string& sceneName);
+
 class LevelFixture : public HeadlessGame {
 protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 #include "gameplay/levels/GroundReach.h"
 #include "gameplay/levels/LevelBot.h"
 #include "support/EngineFixture.h"
+#include "support/LevelFixture.h"
 
 using namespace Vintrel;
 
@@ -16,12 +17,7 @@ protected:
     void WriteLevel(const std::string& holds,
                     const std::string& ground = R"([{"position": [0, -4.9], "size": [5.8, 1.2]}])") {
         std::string data = dir.Path() + "/data";
-        TestSupport::WriteFile(data + "/tables/levels.json",
-                               R"({"levels": [{"levelScene": {"sceneName": "BotTrial"}, "levelIndex": 7}]})");
-        TestSupport::WriteFile(data + "/scenes/BotTrial.json", R"({"name": "BotTrial", "objects": [
-            {"name": "LevelRig", "template": "templates/LevelRig.json"},
-            {"name": "Level", "components": [{"type": "LevelContent", "level": "levels/Level07.json",
-                                              "levelManager": "/LevelRig/LevelManager"}]}]})");
+        TestSupport::WriteOneLevelScene(data, "BotTrial");
         TestSupport::WriteFile(data + "/levels/Level07.json", R"({
             "levelIndex": 7, "numberOfGrip": 3, "previousScene": {"sceneName": "Title"},
             "cameraMin": [-2.8125, -5.4], "cameraMax": [2.8125, 12], "start": "a",
