@@ -67,9 +67,12 @@ constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > h
 constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-/// Rotates v by degrees about the depth axis (counter-clockwise).
+/// Rotates v by degrees about the depth axis (counter-clockwise). Most transforms do not turn,
+/// so a zero turn skips the sine and cosine with the same bits: sin(±0) is ±0, cos(±0) is 1.
 inline Vec2 Rotate(Vec2 v, float degrees) {
-    float r = degrees * Deg2Rad, c = std::cos(r), s = std::sin(r);
+    float r = degrees * Deg2Rad;
+    if (r == 0) return {v.x * 1.0f - v.y * r, v.x * r + v.y * 1.0f};
+    float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 

@@ -36,14 +36,6 @@ RigidbodyConstraints2D ConstraintsFromJson(const Json& j) {
     return RigidbodyConstraints2D::None;
 }
 
-/// Rotate(v, degrees), bit for bit, without the sine and cosine when the turn is zero (most
-/// parents of bodies do not turn): sin(±0) is ±0 and cos(±0) is 1 exactly.
-Vec2 RotateBy(Vec2 v, float degrees) {
-    float r = degrees * Deg2Rad;
-    if (r == 0) return {v.x * 1.0f - v.y * r, v.x * r + v.y * 1.0f};
-    return Rotate(v, degrees);
-}
-
 }  // namespace
 
 b2Body* Rigidbody2D::Body() const { return body && epoch == PhysicsWorld::Get().Epoch() ? body : nullptr; }
@@ -438,7 +430,7 @@ void Rigidbody2D::PostStep() {
     if (Transform* parent = t.parent()) {
         const Transform::WorldPose& up = parent->World();
         Vec3 s = up.scale;
-        Vec2 d = RotateBy(p - up.position.xy(), -up.rotation);
+        Vec2 d = Rotate(p - up.position.xy(), -up.rotation);
         t.SetLocalPose({s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, z - up.position.z}, degrees - up.rotation);
     } else {
         t.SetLocalPose(Vec3(p, z), degrees);
