@@ -102,9 +102,20 @@ SpriteShapeRenderer::~SpriteShapeRenderer() { DropCache(); }
 
 void SpriteShapeRenderer::SetCaching(bool on) { cachingOn = on; }
 
-void SpriteShapeRenderer::BuildVertices(RenderContext& ctx, Vec2 shift) {
+void SpriteShapeRenderer::PlacePixels(RenderContext& ctx) {
     Placement place(transform());
-    auto toPixel = [&](Vec2 local) { return ctx.WorldToPixel(place(local)) - shift; };
+    outlinePx.clear();
+    tiledPx.clear();
+    for (Vec2 p : outline) outlinePx.push_back(ctx.WorldToPixel(place(p)));
+    for (Vec2 p : tiledPoints) tiledPx.push_back(ctx.WorldToPixel(place(p)));
+    edgeWidths.clear();
+    if (edgeWidth > 0) {
+        float unit = 0.5f * (std::fabs(place.scale.x) + std::fabs(place.scale.y)) * ctx.PixelsPerUnit().y;
+        for (size_t i = 0; i < outline.size(); ++i) edgeWidths.push_back(std::max(1.0f, edgeWidth * heights[i] * unit));
+    }
+}
+
+void SpriteShapeRenderer::BuildVertices(RenderContext& ctx, Vec2 shift) {
     fillVerts.clear();
     edgeVerts.clear();
     edgeIndices.clear();
@@ -114,28 +125,23 @@ void SpriteShapeRenderer::BuildVertices(RenderContext& ctx, Vec2 shift) {
         const Texture* tex = fillTexture.empty() ? nullptr : ctx.Textures().Get(fillTexture);
         if (tex && !tiledPoints.empty()) {
             fillSdl = tex->sdl;
-            fillVerts.reserve(tiledPoints.size());
-            for (size_t i = 0; i < tiledPoints.size(); ++i) {
-                Vec2 px = toPixel(tiledPoints[i]);
+            fillVerts.reserve(tiledPx.size());
+            for (size_t i = 0; i < tiledPx.size(); ++i) {
+                Vec2 px = tiledPx[i] - shift;
                 fillVerts.push_back({px.x, px.y, fill, tiledUv[i].x, tiledUv[i].y});
             }
         } else if (fill.a > 0) {
-            fillVerts.reserve(outline.size());
-            for (Vec2 p : outline) {
-                Vec2 px = toPixel(p);
+            fillVerts.reserve(outlinePx.size());
+            for (Vec2 p : outlinePx) {
+                Vec2 px = p - shift;
                 fillVerts.push_back({px.x, px.y, fill, 0, 0});
             }
         }
     }
     Rgba8 edge = ToRgba8(Multiply(edgeColor, color));
     if (edgeWidth > 0 && edge.a > 0) {
-        float unit = 0.5f * (std::fabs(place.scale.x) + std::fabs(place.scale.y)) * ctx.PixelsPerUnit().y;
         edgePx.clear();
-        edgeWidths.clear();
-        for (size_t i = 0; i < outline.size(); ++i) {
-            edgePx.push_back(toPixel(outline[i]));
-            edgeWidths.push_back(std::max(1.0f, edgeWidth * heights[i] * unit));
-        }
+        for (Vec2 p : outlinePx) edgePx.push_back(p - shift);
         Geometry2D::AppendStroke(edgePx, edgeWidths, {edge}, !spline.isOpenEnded, edgeVerts, edgeIndices);
     }
 }
@@ -148,15 +154,25 @@ void SpriteShapeRenderer::DrawVertices(RenderContext& ctx) const {
 
 void SpriteShapeRenderer::DropCache() {
     if (TextureCache* owner = TextureCache::WithEpoch(cache.epoch))
-        for (const Chunk& c : cache.chunks) owner->ReleaseTarget(c.texture);
+        for (const Chunk& c : cache.chunks)
+            if (c.texture) owner->ReleaseTarget(c.texture);
     cache.chunks.clear();
     cache.epoch = 0;
 }
 
+size_t SpriteShapeRenderer::MadeChunks() const {
+    size_t n = 0;
+    for (const Chunk& c : cache.chunks) n += c.texture != nullptr;
+    return n;
+}
+
+// The pieces are cut when the copy is made and drawn when they come near the view: a tall rock
+// face keeps a few screens of pixels instead of all of them.
 bool SpriteShapeRenderer::BuildCache(RenderContext& ctx, const Look& look, Vec2 origin) {
     DropCache();
     if (refusedLook == look) return false;
-    refusedLook = look;  // cleared below once the pictures are made
+    refusedLook = look;  // cleared below once the pieces are cut
+    PlacePixels(ctx);
     BuildVertices(ctx, {});
     if (fillVerts.empty() && edgeVerts.empty()) return false;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -174,35 +190,43 @@ bool SpriteShapeRenderer::BuildCache(RenderContext& ctx, const Look& look, Vec2 
     constexpr int64_t MaxPixels = 8 << 20;
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > MaxPixels) return false;
 
-    SDL_Renderer* sdl = ctx.sdl();
-    SDL_Texture* frame = SDL_GetRenderTarget(sdl);
-    DrawRecording* recording = ctx.Recording();  // making the pictures is not part of the frame
-    ctx.SetRecording(nullptr);
     cache.epoch = ctx.Textures().Epoch();
     cache.look = look;
     cache.origin = origin;
-    bool ok = true;
-    for (int cy = 0; cy < h && ok; cy += ChunkHeight)
-        for (int cx = 0; cx < w && ok; cx += ChunkWidth) {
-            Chunk c{nullptr, x0 + cx, y0 + cy, std::min(ChunkWidth, w - cx), std::min(ChunkHeight, h - cy)};
-            c.texture = ctx.Textures().MakeTarget(c.w, c.h);
-            if (!c.texture || SDL_SetRenderTarget(sdl, c.texture) != 0) {
-                if (c.texture) ctx.Textures().ReleaseTarget(c.texture);
-                ok = false;
-                break;
-            }
-            cache.chunks.push_back(c);
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
-            SDL_RenderClear(sdl);
-            BuildVertices(ctx, {static_cast<float>(c.x), static_cast<float>(c.y)});
-            DrawVertices(ctx);
-        }
+    for (int cy = 0; cy < h; cy += ChunkHeight)
+        for (int cx = 0; cx < w; cx += ChunkWidth)
+            cache.chunks.push_back({nullptr, x0 + cx, y0 + cy, std::min(ChunkWidth, w - cx), std::min(ChunkHeight, h - cy)});
+    refusedLook = {};
+    return true;
+}
+
+bool SpriteShapeRenderer::MakeChunk(RenderContext& ctx, Chunk& c) {
+    SDL_Renderer* sdl = ctx.sdl();
+    c.texture = ctx.Textures().MakeTarget(c.w, c.h);
+    if (!c.texture) return false;
+    SDL_Texture* frame = SDL_GetRenderTarget(sdl);
+    // Switching targets drops the clip rectangle, which a drawing canvas may have set.
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(sdl);
+    if (clipped) SDL_RenderGetClipRect(sdl, &clip);
+    if (SDL_SetRenderTarget(sdl, c.texture) != 0) {
+        ctx.Textures().ReleaseTarget(c.texture);
+        c.texture = nullptr;
+        SDL_SetRenderTarget(sdl, frame);
+        if (clipped) SDL_RenderSetClipRect(sdl, &clip);
+        return false;
+    }
+    DrawRecording* recording = ctx.Recording();  // making the pictures is not part of the frame
+    ctx.SetRecording(nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    BuildVertices(ctx, {static_cast<float>(c.x), static_cast<float>(c.y)});
+    DrawVertices(ctx);
     SDL_SetRenderTarget(sdl, frame);
+    if (clipped) SDL_RenderSetClipRect(sdl, &clip);
     ctx.SetRecording(recording);
-    if (!ok) DropCache();
-    if (ok) refusedLook = {};
-    return ok;
+    return true;
 }
 
 SpriteShapeRenderer::Look SpriteShapeRenderer::CurrentLook(RenderContext& ctx, const Texture* tex) const {
@@ -236,7 +260,28 @@ void SpriteShapeRenderer::Prepare(RenderContext& ctx) {
     if (!cachingOn || !ctx.camera() || outline.size() < 2 || !isActiveAndEnabled()) return;
     Look look = CurrentLook(ctx, tex);
     if (!Opaque(look, tex)) return;
-    BuildCache(ctx, look, ctx.WorldToPixel(Placement(transform()).origin));
+    Vec2 origin = ctx.WorldToPixel(Placement(transform()).origin);
+    if (BuildCache(ctx, look, origin)) MakeNear(ctx, origin, look);
+}
+
+PixelRect SpriteShapeRenderer::Placed(const Chunk& c, Vec2 origin) const {
+    float dx = std::round(origin.x - cache.origin.x), dy = std::round(origin.y - cache.origin.y);
+    return {static_cast<float>(c.x) + dx, static_cast<float>(c.y) + dy, static_cast<float>(c.w), static_cast<float>(c.h)};
+}
+
+bool SpriteShapeRenderer::Near(RenderContext& ctx, const PixelRect& r, float margin) {
+    float outW = static_cast<float>(ctx.OutputWidth()), outH = static_cast<float>(ctx.OutputHeight());
+    return r.x < outW + margin && r.y < outH + margin && r.x + r.w > -margin && r.y + r.h > -margin;
+}
+
+void SpriteShapeRenderer::MakeNear(RenderContext& ctx, Vec2 origin, const Look& look) {
+    for (Chunk& c : cache.chunks) {
+        if (c.texture || !Near(ctx, Placed(c, origin), MakeMargin) || MakeChunk(ctx, c)) continue;
+        DropCache();  // out of textures: drawn directly until the look changes
+        refusedLook = look;
+        PlacePixels(ctx);
+        return;
+    }
 }
 
 void SpriteShapeRenderer::Draw(RenderContext& ctx) {
@@ -258,19 +303,21 @@ void SpriteShapeRenderer::Draw(RenderContext& ctx) {
     int stableDraws = everChanged ? 120 : 1;
     if (!cachingOn && !cache.chunks.empty()) DropCache();
     if (cachingOn && cache.chunks.empty() && opaque && sameLookDraws >= stableDraws) BuildCache(ctx, look, origin);
+    if (cache.chunks.empty()) PlacePixels(ctx);
 
+    MakeNear(ctx, origin, look);
     if (cache.chunks.empty()) {
         BuildVertices(ctx, {});
         DrawVertices(ctx);
         return;
     }
-    float dx = std::round(origin.x - cache.origin.x), dy = std::round(origin.y - cache.origin.y);
-    float outW = static_cast<float>(ctx.OutputWidth()), outH = static_cast<float>(ctx.OutputHeight());
-    for (const Chunk& c : cache.chunks) {
-        PixelRect dst{static_cast<float>(c.x) + dx, static_cast<float>(c.y) + dy, static_cast<float>(c.w),
-                      static_cast<float>(c.h)};
-        if (dst.x >= outW || dst.y >= outH || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
-        ctx.DrawTexture(c.texture, nullptr, dst, 0, {}, false, false, Rgba8{});
+    for (Chunk& c : cache.chunks) {
+        PixelRect dst = Placed(c, origin);
+        if (c.texture && !Near(ctx, dst, KeepMargin)) {
+            ctx.Textures().ReleaseTarget(c.texture);
+            c.texture = nullptr;
+        }
+        if (c.texture && Near(ctx, dst, 0)) ctx.DrawTexture(c.texture, nullptr, dst, 0, {}, false, false, Rgba8{});
     }
 }
 

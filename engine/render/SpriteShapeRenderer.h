@@ -46,8 +46,13 @@ public:
     /// An opaque shape that keeps its look is drawn into textures once and then copied, the
     /// pieces outside the view left out. True while such a copy is in use.
     bool DrawsFromCache() const { return !cache.chunks.empty(); }
-    /// Drawn pieces in use (each at most ChunkHeight pixels tall).
+    /// Pieces the copy is cut into (each at most ChunkHeight pixels tall).
     size_t CachedChunks() const { return cache.chunks.size(); }
+    /// Pieces drawn into a texture now: only those near the view are kept.
+    size_t MadeChunks() const;
+    /// Output pixels beyond the view within which a piece is made before it shows, and beyond
+    /// which a made one is let go.
+    static constexpr int MakeMargin = 256, KeepMargin = 768;
     static constexpr int ChunkWidth = 2048, ChunkHeight = 256;
     /// Off: every shape is drawn as triangles each frame (the benchmarks' comparison).
     static void SetCaching(bool on);
@@ -61,7 +66,7 @@ private:
         bool operator==(const Look&) const = default;
     };
     struct Chunk {
-        SDL_Texture* texture;
+        SDL_Texture* texture;  // null until it comes near the view
         int x, y, w, h;  // output pixels when the shape's origin sat at the cache's `origin`
     };
     struct Cache {
@@ -70,8 +75,15 @@ private:
         Vec2 origin;
         std::vector<Chunk> chunks;
     };
-    /// Vertices of the fill and the edge in output pixels, less `shift`.
+    /// The outline's (and tiled fill's) points in output pixels where the shape stands now.
+    void PlacePixels(RenderContext& ctx);
+    /// Vertices of the fill and the edge from the placed pixels, less `shift`.
     void BuildVertices(RenderContext& ctx, Vec2 shift);
+    bool MakeChunk(RenderContext& ctx, Chunk& c);
+    /// Draws the pieces near the view not drawn yet; drops the copy if a texture cannot be made.
+    void MakeNear(RenderContext& ctx, Vec2 origin, const Look& look);
+    PixelRect Placed(const Chunk& c, Vec2 origin) const;
+    static bool Near(RenderContext& ctx, const PixelRect& r, float margin);
     void DrawVertices(RenderContext& ctx) const;
     bool BuildCache(RenderContext& ctx, const Look& look, Vec2 origin);
     Look CurrentLook(RenderContext& ctx, const Texture* tex) const;
@@ -89,6 +101,8 @@ private:
     std::vector<int> edgeIndices;
     std::vector<Vec2> edgePx;
     std::vector<float> edgeWidths;
+    // Placed when the copy was cut, so a piece made later lands on the same pixels.
+    std::vector<Vec2> outlinePx, tiledPx;
     // Built from `cachedSpline`; rebuilt whenever the spline or its settings change.
     Spline cachedSpline;
     int cachedDetail = -1;

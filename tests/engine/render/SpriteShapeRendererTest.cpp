@@ -300,4 +300,48 @@ TEST_F(SpriteShapeCacheTest, OnlyThePiecesInViewAreCopied) {
     EXPECT_EQ(copies(), 0);
 }
 
+TEST_F(SpriteShapeCacheTest, PiecesAreMadeNearTheViewAndLetGoFarFromIt) {
+    NewScene();
+    Camera* cam = AddCamera(5, {}, Color{0.2f, 0.4f, 0.6f, 1});
+    // Forty units tall, a tiled fill and an edge: about 3,800 px in fifteen pieces.
+    SpriteShapeRenderer* r = Cliff();
+    r->spline.points.clear();
+    for (Vec2 p : {Vec2{-2, -1}, Vec2{2, -1.5f}, Vec2{2.5f, 40}, Vec2{-2, 39}}) {
+        SplinePoint point;
+        point.position = p;
+        r->spline.points.push_back(point);
+    }
+    DrawFrame();
+    DrawFrame();
+    ASSERT_TRUE(r->DrawsFromCache());
+    ASSERT_GE(r->CachedChunks(), 15u);
+    // The view (960 px) and the margin around it: a handful of pieces, not all of them.
+    EXPECT_GE(r->MadeChunks(), 3u);
+    EXPECT_LE(r->MadeChunks(), 8u);
+    auto first = Frame();
+    // Climbing (by whole pixels, 36 at a time) makes the pieces ahead from the placement the
+    // copy was cut at, and lets those left behind go.
+    for (int i = 1; i <= 50; ++i) {
+        cam->transform().SetPosition(Vec3{0, 0.375f * static_cast<float>(i), -10});
+        DrawFrame();
+        ASSERT_TRUE(r->DrawsFromCache());
+        EXPECT_LE(r->MadeChunks(), 9u);
+    }
+    auto high = Frame();
+    // Back down without cutting again: the first pieces, let go on the way up, come back with
+    // the very same pixels.
+    cam->transform().SetPosition(Vec3{0, 0, -10});
+    DrawFrame();
+    ASSERT_TRUE(r->DrawsFromCache());
+    EXPECT_EQ(Differing(first, Frame()), 0);
+    // And the pieces made on the way up give what drawing the shape directly gives.
+    cam->transform().SetPosition(Vec3{0, 18.75f, -10});
+    DrawFrame();
+    EXPECT_EQ(Differing(high, Frame()), 0);
+    CachingOff off;
+    DrawFrame();
+    EXPECT_FALSE(r->DrawsFromCache());
+    EXPECT_LE(Differing(Frame(), high), EdgeRounding);
+}
+
 }  // namespace
