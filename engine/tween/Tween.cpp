@@ -10,6 +10,47 @@
 #include "engine/tween/Tweens.h"
 
 namespace Engine {
+namespace {
+
+// Freed tween blocks by size class, linked through their first bytes.
+constexpr std::size_t BlockGrain = 64, BlockClasses = 16;
+struct FreeBlock {
+    FreeBlock* next;
+};
+thread_local FreeBlock* freeBlocks[BlockClasses] = {};
+
+std::size_t BlockClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / BlockGrain; }
+
+}  // namespace
+
+void* Tween::operator new(std::size_t size) {
+    std::size_t c = BlockClass(size);
+    if (c >= BlockClasses) return ::operator new(size);
+    if (FreeBlock* b = freeBlocks[c]) {
+        freeBlocks[c] = b->next;
+        return b;
+    }
+    return ::operator new((c + 1) * BlockGrain);
+}
+
+void Tween::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = BlockClass(size);
+    if (c >= BlockClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeBlocks[c];
+    freeBlocks[c] = b;
+}
+
+std::size_t Tween::KeptBlocks() {
+    std::size_t n = 0;
+    for (FreeBlock* head : freeBlocks)
+        for (FreeBlock* b = head; b; b = b->next) ++n;
+    return n;
+}
 
 Tween::Tween(float passDuration, Ease defaultEase_)
     : duration(std::max(0.0f, passDuration)), ease(defaultEase_), defaultEase(defaultEase_) {}
