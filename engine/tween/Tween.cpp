@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include <sanitizer/asan_interface.h>  // no-ops unless built with AddressSanitizer
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,6 +29,8 @@ void* Tween::operator new(std::size_t size) {
     std::size_t c = BlockClass(size);
     if (c >= BlockClasses) return ::operator new(size);
     if (FreeBlock* b = freeBlocks[c]) {
+        ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<char*>(b) + sizeof(FreeBlock),
+                                    (c + 1) * BlockGrain - sizeof(FreeBlock));
         freeBlocks[c] = b->next;
         return b;
     }
@@ -43,6 +47,9 @@ void Tween::operator delete(void* p, std::size_t size) noexcept {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = freeBlocks[c];
     freeBlocks[c] = b;
+    // A kept block reads as freed memory to AddressSanitizer until it is handed out again, so a
+    // tween used after its death is still caught.
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(b) + sizeof(FreeBlock), (c + 1) * BlockGrain - sizeof(FreeBlock));
 }
 
 std::size_t Tween::KeptBlocks() {

@@ -13,10 +13,9 @@ using Vintrel::BoundCall;
 using Vintrel::BoundEvent;
 
 std::vector<std::string> heard;
-const bool registered = BoundEvent::Register("BoundEventTest.RecordWithAVeryLongName",
-                                             [](Engine::GameObject& go, const std::string& argument) {
-                                                 heard.push_back(go.name + ":" + argument);
-                                             });
+const bool registered = BoundEvent::Register(
+    "BoundEventTest.RecordWithAVeryLongName",
+    [](Engine::GameObject& go, const std::string& argument) { heard.push_back(go.name + ":" + argument); });
 
 BoundEvent* rewired = nullptr;
 const bool rewires = BoundEvent::Register("BoundEventTest.Rewire", [](Engine::GameObject& go, const std::string&) {
@@ -48,11 +47,8 @@ TEST_F(BoundEventTest, EachInvokeRunsExactlyItsOwnCalls) {
         BoundEvent* event;
         std::vector<std::string> expected;
     } steps[] = {
-        {&three, {"A:first argument, long enough for the heap", "B:2", "A:3"}},
-        {&one, {"B:only"}},
-        {&none, {}},
-        {&three, {"A:first argument, long enough for the heap", "B:2", "A:3"}},
-        {&one, {"B:only"}},
+        {&three, {"A:first argument, long enough for the heap", "B:2", "A:3"}}, {&one, {"B:only"}}, {&none, {}},
+        {&three, {"A:first argument, long enough for the heap", "B:2", "A:3"}}, {&one, {"B:only"}},
     };
     for (const Step& step : steps) {
         heard.clear();

@@ -323,8 +323,9 @@ TEST_F(TweenCore, ATweenInTheRoomOfADeadOneStartsFresh) {
 
         float other = 0;
         int completions = 0;
-        TweenHandle fresh = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 4, 0.25f)
-                                ->OnComplete([&] { ++completions; });
+        TweenHandle fresh = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 4, 0.25f)->OnComplete([&] {
+            ++completions;
+        });
         EXPECT_EQ(Tween::KeptBlocks(), kept - 1);  // the same room, taken again
         EXPECT_FALSE(old);
         EXPECT_NE(old, fresh);
