@@ -28,8 +28,9 @@ bool BoundEvent::Register(const std::string& name, Action action) {
 }
 
 void BoundEvent::Invoke() {
-    // A copy, since an action may rewire this list, into a list kept between calls so that its
-    // strings keep their room; a call made from inside an action gets a list of its own.
+    // A copy, since an action may rewire this list, into a list kept between calls; a call made
+    // from inside an action gets a list of its own. The kept list never shrinks and its entries
+    // are assigned over, so their strings keep their room from one event to the next.
     static std::vector<BoundCall> kept;
     static int depth = 0;
     std::vector<BoundCall> own;
@@ -39,8 +40,15 @@ void BoundEvent::Invoke() {
         int& depth;
         ~Leave() { --depth; }
     } leave{depth};
-    snapshot.assign(calls.begin(), calls.end());
-    for (const BoundCall& call : snapshot) {
+    const size_t count = calls.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i < snapshot.size())
+            snapshot[i] = calls[i];
+        else
+            snapshot.push_back(calls[i]);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const BoundCall& call = snapshot[i];
         auto it = Actions().find(call.action);
         if (it == Actions().end()) {
             Engine::Console::Warning("unknown bound action \"" + call.action + "\"");

@@ -45,9 +45,26 @@ void CollisionSignal::Sense(bool entering, Engine::GameObject* other) {
         if (other->CompareTag(triggerTag)) Report(entering, other);
         return;
     }
-    auto tags = otherTags;  // a handler may edit the list
-    for (const std::string& t : tags)
-        if (other->CompareTag(t)) Report(entering, other);
+    // A copy, since a handler may edit the list, into one kept between contacts whose strings keep
+    // their room (it never shrinks); a contact sensed from inside a handler gets a list of its own.
+    static std::vector<std::string> kept;
+    static int depth = 0;
+    std::vector<std::string> own;
+    auto& tags = depth == 0 ? kept : own;
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
+    const size_t count = otherTags.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i < tags.size())
+            tags[i] = otherTags[i];
+        else
+            tags.push_back(otherTags[i]);
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (other->CompareTag(tags[i])) Report(entering, other);
 }
 
 void CollisionSignal::Report(bool entering, Engine::GameObject* other) {

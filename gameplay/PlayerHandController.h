@@ -204,6 +204,8 @@ private:
     Engine::Ref<Engine::Collider2D> reachTraced;
     /// Counts searches, so a ring's timer hides only its own search's ring.
     int searchFlash = 0;
+    /// The ring of the latest search (the only one a timer may still hide).
+    Engine::Ref<Engine::Transform> searchFlashed;
     std::string lastSound;
 };
 

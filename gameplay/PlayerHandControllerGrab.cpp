@@ -50,12 +50,15 @@ void PlayerHandController::FlashSearchMarker(Engine::Transform* marker, Engine::
     marker->SetPosition(at);
     marker->gameObject().SetActive(true);
     int flash = ++searchFlash;
-    Engine::Ref<Engine::Transform> shown(marker);
-    // Real time: the ring goes even while a miss slows the game down.
+    searchFlashed = marker;
+    // Real time: the ring goes even while a miss slows the game down. The timer keeps only what
+    // fits the callback's own room (no heap block a search); its ring is the latest one whenever
+    // it is still the latest search.
     StaticFunctions::DelayExecute(
         this,
-        [this, shown, flash] {
-            if (shown && flash == searchFlash) shown->gameObject().SetActive(false);
+        [this, flash] {
+            if (flash != searchFlash) return;
+            if (Engine::Transform* shown = searchFlashed.Get()) shown->gameObject().SetActive(false);
         },
         searchMarkerSeconds, true);
 }

@@ -79,8 +79,11 @@ void Scene::Adopt(Scene& from, GameObject* root) {
 }
 
 void Scene::EraseDestroyed() {
-    // Unhook destroyed objects from surviving parents first, then free them.
-    std::vector<std::unique_ptr<GameObject>> dead;
+    // Unhook destroyed objects from surviving parents first, then free them. The list keeps its
+    // room between calls (a call made while freeing gets one of its own).
+    static thread_local std::vector<std::unique_ptr<GameObject>> spare;
+    std::vector<std::unique_ptr<GameObject>> dead = std::move(spare);
+    dead.clear();
     for (auto& o : objects)
         if (o->IsDestroying()) dead.push_back(std::move(o));
     std::erase_if(objects, [](auto& p) { return !p; });
@@ -90,6 +93,7 @@ void Scene::EraseDestroyed() {
             if (!c->Routines().Empty()) c->Routines().StopAll();
     }
     dead.clear();
+    if (dead.capacity() > spare.capacity()) spare = std::move(dead);
 }
 
 }  // namespace Engine

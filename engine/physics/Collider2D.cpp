@@ -65,9 +65,13 @@ const std::vector<b2Fixture*>& Collider2D::Fixtures() const {
 b2Body* Collider2D::OwnBody() const { return ownBody && epoch == World().Epoch() ? ownBody : nullptr; }
 
 Rigidbody2D* Collider2D::FindRigidbody() const {
+    // Asked at every rebuild (a grip that wakes or sleeps a body): walks the components in
+    // place rather than through a list of them.
     for (const GameObject* g = &gameObject(); g; g = g->ParentObject())
-        for (Rigidbody2D* rb : g->GetComponents<Rigidbody2D>())
-            if (rb->isActiveAndEnabled() && rb->Body()) return rb;
+        for (const auto& c : g->Components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get());
+                rb && !c->IsDestroying() && rb->isActiveAndEnabled() && rb->Body())
+                return rb;
     return nullptr;
 }
 
@@ -104,7 +108,8 @@ void Collider2D::ShapeChanged() {
 
 void Collider2D::Build() {
     PhysicsWorld& world = World();
-    std::vector<ColliderShape> shapes;
+    PhysicsInternal::KeptList<ColliderShape> kept;
+    std::vector<ColliderShape>& shapes = kept.list;
     Shapes(shapes);
     Transform& t = transform();
     synced = &t;

@@ -36,6 +36,15 @@ RigidbodyConstraints2D ConstraintsFromJson(const Json& j) {
     return RigidbodyConstraints2D::None;
 }
 
+/// GameObject::GetComponentsInChildren<Collider2D>, in the same order, into `out`.
+void CollidersBelow(const GameObject& go, std::vector<Collider2D*>& out) {
+    if (go.activeInHierarchy())
+        for (const auto& c : go.Components())
+            if (auto* collider = dynamic_cast<Collider2D*>(c.get()); collider && !c->IsDestroying())
+                out.push_back(collider);
+    for (Transform* child : go.transform().Children()) CollidersBelow(child->gameObject(), out);
+}
+
 }  // namespace
 
 b2Body* Rigidbody2D::Body() const { return body && epoch == PhysicsWorld::Get().Epoch() ? body : nullptr; }
@@ -93,7 +102,9 @@ void Rigidbody2D::OnEnable() {
     hasMoveTarget = hasRotationTarget = false;
     world.Add(*this);
     // Colliders below this body (up to the next body) move onto it.
-    for (Collider2D* c : gameObject().GetComponentsInChildren<Collider2D>())
+    KeptList<Collider2D*> below;
+    CollidersBelow(gameObject(), below.list);
+    for (Collider2D* c : below.list)
         if (c->isActiveAndEnabled() && c->FindRigidbody() == this) c->Rebuild();
     RefreshMass();
     world.DispatchContacts();
@@ -108,7 +119,8 @@ void Rigidbody2D::OnDisable() {
         return;
     }
     PullFromBody();
-    std::vector<ObjectId> colliders;
+    KeptList<ObjectId> kept;
+    std::vector<ObjectId>& colliders = kept.list;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
         ObjectId id = ColliderIdOf(f);
         if (std::find(colliders.begin(), colliders.end(), id) == colliders.end()) colliders.push_back(id);

@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include <sanitizer/asan_interface.h>  // no-ops unless built with AddressSanitizer
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,6 +12,72 @@
 #include "engine/tween/Tweens.h"
 
 namespace Engine {
+namespace {
+
+// Freed tween blocks by size class, linked through their first bytes.
+constexpr std::size_t BlockGrain = 64, BlockClasses = 16;
+struct FreeBlock {
+    FreeBlock* next;
+};
+// Plain data, valid for the whole life of the thread, so a tween freed during its teardown
+// still finds it.
+struct Kept {
+    FreeBlock* lists[BlockClasses];
+    bool closed;  // the thread is ending: blocks go back to the heap
+};
+thread_local constinit Kept kept{};
+// Hands the kept blocks back when the thread ends.
+struct KeptCloser {
+    ~KeptCloser() {
+        kept.closed = true;
+        for (std::size_t c = 0; c < BlockClasses; ++c)
+            while (FreeBlock* b = kept.lists[c]) {
+                kept.lists[c] = b->next;
+                ASAN_UNPOISON_MEMORY_REGION(b, (c + 1) * BlockGrain);
+                ::operator delete(b);
+            }
+    }
+};
+thread_local KeptCloser closer;
+
+std::size_t BlockClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / BlockGrain; }
+
+}  // namespace
+
+void* Tween::operator new(std::size_t size) {
+    std::size_t c = BlockClass(size);
+    if (c >= BlockClasses) return ::operator new(size);
+    if (FreeBlock* b = kept.lists[c]) {
+        ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<char*>(b) + sizeof(FreeBlock),
+                                    (c + 1) * BlockGrain - sizeof(FreeBlock));
+        kept.lists[c] = b->next;
+        return b;
+    }
+    return ::operator new((c + 1) * BlockGrain);
+}
+
+void Tween::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    std::size_t c = BlockClass(size);
+    if (c >= BlockClasses || kept.closed) {
+        ::operator delete(p);
+        return;
+    }
+    (void)&closer;  // registers the closer on this thread's first kept block
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = kept.lists[c];
+    kept.lists[c] = b;
+    // A kept block reads as freed memory to AddressSanitizer until it is handed out again, so a
+    // tween used after its death is still caught.
+    ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(b) + sizeof(FreeBlock), (c + 1) * BlockGrain - sizeof(FreeBlock));
+}
+
+std::size_t Tween::KeptBlocks() {
+    std::size_t n = 0;
+    for (FreeBlock* head : kept.lists)
+        for (FreeBlock* b = head; b; b = b->next) ++n;
+    return n;
+}
 
 Tween::Tween(float passDuration, Ease defaultEase_)
     : duration(std::max(0.0f, passDuration)), ease(defaultEase_), defaultEase(defaultEase_) {}

@@ -10,6 +10,7 @@
 /// Tween*, beyond the current call: a handle reads as empty once the tween has died, and calls
 /// through it then do nothing. A tween with a target object dies when the target is destroyed.
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,12 @@ public:
     virtual ~Tween();
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
+
+    // Tweens come and go all through play: their memory is kept for the next one of its size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    /// Blocks kept for reuse on this thread (for the tests).
+    static std::size_t KeptBlocks();
 
     // --- Options; each returns this tween so they chain ---
     /// Ease::Unset restores the tween's default (OutQuad; Linear for shakes and sequences).

@@ -77,6 +77,19 @@ TEST_F(CollisionSignalTest, ATagListedTwiceIsReportedTwice) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter:Climber", "enter:Climber", "exit:Climber", "exit:Climber"}));
 }
 
+// The tags are copied before the reports: a handler that rewrites the list changes the next
+// contact's tags, not this one's, and a shorter list after a longer one reports only its own.
+TEST_F(CollisionSignalTest, AHandlerEditingTheTagsChangesOnlyLaterContacts) {
+    CollisionSignal* s = Sensor(false);
+    s->otherTags = {"Player", "Ground", "Player"};
+    Engine::Connection edit = s->OnPlayerSensed.Subscribe([s](bool entering, Engine::GameObject*) {
+        if (entering) s->otherTags = {"Player"};
+    });
+    Ball("Climber", "Player");
+    StepSeconds(1.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter:Climber", "enter:Climber", "exit:Climber"}));
+}
+
 TEST_F(CollisionSignalTest, WithoutTagsInAutoModeEveryContactFiresTheWiredLists) {
     CollisionSignal* s = Sensor(false);
     s->tagMatters = false;

@@ -290,3 +290,58 @@ TEST_F(TweenCore, AutoPlayOffWaitsForPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tween made in the kept memory of a dead one starts from nothing of the old one's state.
+TEST_F(TweenCore, ATweenInTheRoomOfADeadOneStartsFresh) {
+    struct Case {
+        const char* name;
+        bool complete;  // ends by completing, else killed half way
+    } cases[] = {{"killed", false}, {"completed", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        value = 0;
+        int oldCalls = 0;
+        TweenHandle old = Number(10, 0.5f)
+                              ->SetEase(Ease::InBack)
+                              ->SetLoops(3, LoopType::Yoyo)
+                              ->SetDelay(0.25f)
+                              ->SetId("old")
+                              ->SetAutoKill(false)
+                              ->OnComplete([&] { ++oldCalls; })
+                              ->OnStepComplete([&] { ++oldCalls; });
+        Run(0.5);
+        if (c.complete)
+            old->Kill(true);
+        else
+            old->Kill();
+        int callsAtEnd = oldCalls;
+        Run(Frame);  // freed after the update: its memory is kept
+        std::size_t kept = Tween::KeptBlocks();
+        ASSERT_GT(kept, 0u);
+
+        float other = 0;
+        int completions = 0;
+        TweenHandle fresh = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 4, 0.25f)->OnComplete([&] {
+            ++completions;
+        });
+        EXPECT_EQ(Tween::KeptBlocks(), kept - 1);  // the same room, taken again
+        EXPECT_FALSE(old);
+        EXPECT_NE(old, fresh);
+        EXPECT_EQ(fresh->GetEase(), Ease::OutQuad);
+        EXPECT_EQ(fresh->Loops(), 1);
+        EXPECT_EQ(fresh->Id(), "");
+        EXPECT_FALSE(fresh->IsComplete());
+        EXPECT_FALSE(Tweens::IsTweening("old"));
+        Run(Frame);
+        EXPECT_GT(other, 0);  // no delay carried over
+        Run(0.25);
+        EXPECT_FLOAT_EQ(other, 4);
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(fresh);  // auto-killed again, as a new tween is
+        EXPECT_EQ(oldCalls, callsAtEnd);
+    }
+}
+
+}  // namespace
