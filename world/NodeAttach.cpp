@@ -1,10 +1,10 @@
 #include "world/NodeAttach.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 
+#include "engine/core/Bits.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,7 +15,7 @@ namespace Vintrel {
 namespace {
 const Engine::Registrar<NodeAttach> registrar("NodeAttach");
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) { return Engine::FloatBits(a) == Engine::FloatBits(b); }
 bool SameBits(Engine::Vec2 a, Engine::Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
 /// What a placement reads of a point, compared bit for bit (a zero's sign included).

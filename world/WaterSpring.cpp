@@ -1,9 +1,9 @@
 #include "world/WaterSpring.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/Bits.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -58,7 +58,7 @@ void WaterSpring::WavePointUpdate() {
 }
 
 bool WaterSpring::AtRest(float level) const {
-    auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    auto bits = Engine::FloatBits;
     float y = transform().localPosition.y;
     // Bit for bit, and finite and not a negative zero, where adding a zero speed changes nothing.
     if (bits(velocity) != 0 || !std::isfinite(y) || (y == 0 && std::signbit(y)) || bits(y) != bits(level) ||
