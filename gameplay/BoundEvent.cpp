@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/KeptList.h"
 #include "engine/platform/Console.h"
 
 namespace Vintrel {
@@ -28,25 +29,9 @@ bool BoundEvent::Register(const std::string& name, Action action) {
 }
 
 void BoundEvent::Invoke() {
-    // A copy, since an action may rewire this list, into a list kept between calls; a call made
-    // from inside an action gets a list of its own. The kept list never shrinks and its entries
-    // are assigned over, so their strings keep their room from one event to the next.
-    static std::vector<BoundCall> kept;
-    static int depth = 0;
-    std::vector<BoundCall> own;
-    auto& snapshot = depth == 0 ? kept : own;
-    ++depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth};
-    const size_t count = calls.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i < snapshot.size())
-            snapshot[i] = calls[i];
-        else
-            snapshot.push_back(calls[i]);
-    }
+    // A copy, since an action may rewire this list.
+    Engine::KeptCopy<BoundCall> snapshot(calls);
+    const size_t count = snapshot.size();
     for (size_t i = 0; i < count; ++i) {
         const BoundCall& call = snapshot[i];
         auto it = Actions().find(call.action);

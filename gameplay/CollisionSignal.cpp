@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/KeptList.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 
@@ -45,24 +46,9 @@ void CollisionSignal::Sense(bool entering, Engine::GameObject* other) {
         if (other->CompareTag(triggerTag)) Report(entering, other);
         return;
     }
-    // A copy, since a handler may edit the list, into one kept between contacts whose strings keep
-    // their room (it never shrinks); a contact sensed from inside a handler gets a list of its own.
-    static std::vector<std::string> kept;
-    static int depth = 0;
-    std::vector<std::string> own;
-    auto& tags = depth == 0 ? kept : own;
-    ++depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth};
-    const size_t count = otherTags.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i < tags.size())
-            tags[i] = otherTags[i];
-        else
-            tags.push_back(otherTags[i]);
-    }
+    // A copy, since a handler may edit the list.
+    Engine::KeptCopy<std::string> tags(otherTags);
+    const size_t count = tags.size();
     for (size_t i = 0; i < count; ++i)
         if (other->CompareTag(tags[i])) Report(entering, other);
 }

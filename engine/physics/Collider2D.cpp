@@ -108,7 +108,7 @@ void Collider2D::ShapeChanged() {
 
 void Collider2D::Build() {
     PhysicsWorld& world = World();
-    PhysicsInternal::KeptList<ColliderShape> kept;
+    KeptList<ColliderShape> kept;
     std::vector<ColliderShape>& shapes = kept.list;
     Shapes(shapes);
     Transform& t = transform();

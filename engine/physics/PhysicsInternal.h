@@ -9,28 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/KeptList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsRecorder.h"
 
 namespace Engine::PhysicsInternal {
-
-/// A scratch list that keeps its room between uses (a rebuild or a body switch at a grip), so
-/// those make no heap block once warm. A use inside another of the same kind gets a list of
-/// its own.
-template <class T>
-struct KeptList {
-    static inline thread_local std::vector<T> spare;
-    std::vector<T> list = std::move(spare);
-    KeptList() { list.clear(); }
-    ~KeptList() {
-        list.clear();
-        if (list.capacity() > spare.capacity()) spare = std::move(list);
-    }
-    KeptList(const KeptList&) = delete;
-    KeptList& operator=(const KeptList&) = delete;
-};
 
 constexpr int VelocityIterations = 8;
 constexpr int PositionIterations = 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/KeptList.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -167,18 +168,10 @@ void EventSystem::FrameStart() {
 
 void EventSystem::Hover(const RaycastResult& hit) {
     data.pointerCurrentRaycast = hit;
-    // The chains are kept between calls; a handler that hovers again gets lists of its own.
-    static std::vector<Ref<GameObject>> keptChain, keptOld;
-    static int depth = 0;
-    std::vector<Ref<GameObject>> ownChain, ownOld;
-    auto& chain = depth == 0 ? keptChain : ownChain;
-    auto& old = depth == 0 ? keptOld : ownOld;
-    ++depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{depth};
-    chain.clear();
+    // A handler that hovers again gets lists of its own.
+    KeptList<Ref<GameObject>> keptChain, keptOld;
+    std::vector<Ref<GameObject>>& chain = keptChain.list;
+    std::vector<Ref<GameObject>>& old = keptOld.list;
     for (GameObject* g = hit.gameObject.Get(); g; g = g->ParentObject()) chain.emplace_back(g);
     old.swap(hovered);
     hovered.assign(chain.begin(), chain.end());
