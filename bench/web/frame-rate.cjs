@@ -12,7 +12,7 @@
 // Usage: node frame-rate.cjs BASE_URL (BASE_URL/game/index.html, BASE_URL/bare/bare-copies.html)
 'use strict';
 const path = require('path');
-const puppeteer = require(path.join(process.env.PUPPETEER_DIR, 'node_modules', 'puppeteer-core'));
+const { launchChromium } = require(path.join(__dirname, '../../tests/web/chromium.cjs'));
 
 const base = process.argv[2];
 const VIEW = { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -158,11 +158,7 @@ function breakdown(events) {
 }
 
 async function main() {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
+  const browser = await launchChromium();
   try {
     let page = await browser.newPage();
     await page.setViewport(VIEW);

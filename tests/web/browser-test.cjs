@@ -7,7 +7,7 @@
 'use strict';
 const path = require('path');
 const fs = require('fs');
-const puppeteer = require(path.join(process.env.PUPPETEER_DIR, 'node_modules', 'puppeteer-core'));
+const { launchChromium } = require(path.join(__dirname, './chromium.cjs'));
 
 const base = process.argv[2];
 const shots = process.argv[3];
@@ -145,12 +145,7 @@ async function open(page, query) {
 }
 
 async function main() {
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    // WebGL on the CPU (SwiftShader): these machines have no GPU.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
+  const browser = await launchChromium();
   try {
     const context = await browser.createBrowserContext();
     const page = current = await context.newPage();
