@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsRecorder.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/time/Clock.h"
@@ -251,6 +254,67 @@ TEST_F(PhysicsWorldTest, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterAStep
     Steps(1);
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({5, 0}), wall->GetComponent<BoxCollider2D>());
+}
+
+/// Keeps the poses the engine hands Box2D while installed.
+class PoseLog final : public PhysicsRecorder {
+public:
+    PoseLog() { SetRecorder(this); }
+    ~PoseLog() override { SetRecorder(nullptr); }
+    void Push(const BodyPush& push) override {
+        if (push.kind == BodyPush::Kind::Pose) poses.push_back(push);
+    }
+    void BeforeStep(const b2World&) override {}
+    std::vector<BodyPush> poses;
+};
+
+TEST_F(PhysicsWorldTest, APoseReachesBox2DExactlyWhenItChangedBitForBit) {
+    // Box2D re-fits a posed body's fixtures in its broad phase and looks for new contacts at the
+    // next step: a pose written again unchanged must not get there, the least real change must.
+    const Vec3 start{1.5f, -2.25f, 0};
+    const float turn = 30;
+    struct Case {
+        const char* name;
+        Vec3 position;
+        float rotation;
+        bool moveAwayFirst;  // to the origin and back between the same two steps
+        bool pushed;
+    } cases[] = {
+        {"the same pose written again", start, turn, false, false},
+        {"moved away and back", start, turn, true, false},
+        {"only its depth changed", {start.x, start.y, 3}, turn, false, false},
+        {"x one step of float up", {std::nextafter(start.x, 2.0f), start.y, 0}, turn, false, true},
+        {"y one step of float down", {start.x, std::nextafter(start.y, -3.0f), 0}, turn, false, true},
+        {"turned one step of float", start, std::nextafter(turn, 31.0f), false, true},
+        {"moved for real", {4, 7, 0}, -45, false, true},
+    };
+    for (bool withBody : {false, true}) {
+        for (const Case& c : cases) {
+            TestSupport::ResetEngine(dir.Path());
+            Scene& s = NewScene();
+            // A collider of its own (static, with a body of its own) or on a kinematic body.
+            RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+            GameObject* go = TestSupport::MakeBox(s, "Moved", start.xy(), {1, 1}, withBody ? &kinematic : nullptr);
+            go->transform().SetLocalRotation(turn);
+            Steps(2);  // the turn reaches Box2D, then a step with nothing new
+            PoseLog log;
+            if (c.moveAwayFirst) go->transform().SetLocalPose({0, 0, 0}, 0);
+            go->transform().SetLocalPose(c.position, c.rotation);
+            Steps(1);
+            std::string what = std::string(c.name) + (withBody ? ", on a body" : ", static");
+            ASSERT_EQ(log.poses.size(), c.pushed ? 1u : 0u) << what;
+            if (c.pushed) {
+                EXPECT_EQ(log.poses[0].x, c.position.x) << what;
+                EXPECT_EQ(log.poses[0].y, c.position.y) << what;
+                EXPECT_EQ(log.poses[0].px, c.rotation * Deg2Rad) << what;
+            }
+            Vec2 min, max;
+            go->GetComponent<BoxCollider2D>()->Bounds(min, max);
+            Vec2 centre = (min + max) * 0.5f;
+            EXPECT_NEAR(centre.x, c.position.x, 1e-5f) << what;
+            EXPECT_NEAR(centre.y, c.position.y, 1e-5f) << what;
+        }
+    }
 }
 
 TEST_F(PhysicsWorldTest, ColliderAndBodyFollowAParentMovedByCodeAfterStepsWithoutChange) {
