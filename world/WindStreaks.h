@@ -2,6 +2,8 @@
 /// Shows a wind area's gusts: the particle system on this object (a child of the area, with a
 /// cone emitter) streams across the area from its upwind edge, as thickly as the area's current
 /// force against its strongest, and stops in a calm.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 
 namespace Engine {
@@ -31,6 +33,13 @@ public:
 
 private:
     Engine::Ref<Engine::ParticleSystem> particles;
+    // What the settings and the pose were worked out from last, and what they came to: a frame
+    // whose inputs are the same bit for bit would work out the same again.
+    float inputs[6] = {};
+    bool worked = false;
+    float rate = 0, speed = 0, lifetime = 0;
+    // The pose this object had after it was last placed on the upwind edge (none yet: 0).
+    uint64_t placedStamp = 0;
 };
 
 }  // namespace Vintrel

@@ -14,8 +14,10 @@ namespace {
 struct DispatcherState {
     mutable std::mutex mutex;
     std::vector<std::function<void()>> pending;
+    // pending.size(), written under the lock: a frame start with nothing posted takes no lock.
+    std::atomic<size_t> posted{0};
     // The thread that runs the frames: the one that last ran the pending actions.
-    std::thread::id gameThread = std::this_thread::get_id();
+    std::atomic<std::thread::id> gameThread{std::this_thread::get_id()};
 };
 
 DispatcherState& D() {
@@ -34,6 +36,9 @@ struct CallbackThread::State {
     std::deque<std::function<void()>> queue;
     // Jobs the worker has run, handed back so the game thread destroys what they hold.
     std::vector<std::function<void()>> finished;
+    // Set when a job is given, cleared once a wait found everything run and handed back: most
+    // frames nothing was given and the wait takes no lock.
+    std::atomic<bool> given{false};
     bool running = false;
     bool stopping = false;
     std::thread worker;
@@ -59,17 +64,23 @@ void MainThreadDispatcher::Post(std::function<void()> action) {
     DispatcherState& d = D();
     std::lock_guard lock(d.mutex);
     d.pending.push_back(std::move(action));
+    d.posted.store(d.pending.size(), std::memory_order_release);
 }
 
 void MainThreadDispatcher::RunPending() {
     // What the SDK thread was given last frame has reached the queue before the frame starts.
     SdkThread().WaitIdle();
     DispatcherState& d = D();
+    // Nothing posted (the SDK thread's posts are seen: its wait above synchronised with it) and
+    // the same game thread as last frame: nothing to run or note.
+    const std::thread::id self = std::this_thread::get_id();
+    if (d.posted.load(std::memory_order_acquire) == 0 && d.gameThread.load(std::memory_order_relaxed) == self) return;
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(d.mutex);
-        d.gameThread = std::this_thread::get_id();
+        d.gameThread.store(self, std::memory_order_relaxed);
         ready.swap(d.pending);
+        d.posted.store(0, std::memory_order_relaxed);
     }
     for (auto& action : ready) action();
 }
@@ -77,7 +88,7 @@ void MainThreadDispatcher::RunPending() {
 bool MainThreadDispatcher::IsGameThread() const {
     DispatcherState& d = D();
     std::lock_guard lock(d.mutex);
-    return d.gameThread == std::this_thread::get_id();
+    return d.gameThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 size_t MainThreadDispatcher::PendingCount() const {
@@ -92,6 +103,7 @@ void MainThreadDispatcher::Clear() {
     {
         std::lock_guard lock(d.mutex);
         dropped.swap(d.pending);
+        d.posted.store(0, std::memory_order_relaxed);
     }
     // Destroyed outside the lock: a dropped action may hold a callback whose deleter posts.
 }
@@ -124,17 +136,22 @@ void CallbackThread::Run(std::function<void()> job) {
         w.stopping = false;
         w.worker = std::thread([&w] { WorkerMain(w); });
     }
+    w.given.store(true, std::memory_order_relaxed);
     w.queue.push_back(std::move(job));
     w.work.notify_one();
 }
 
 void CallbackThread::WaitIdle() {
     State& w = *state;
+    // A clear flag: nothing was given since the last wait found everything run (a job can give
+    // another only while it runs, and then the flag is still set).
+    if (!w.given.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> done;
     {
         std::unique_lock lock(w.mutex);
         w.idle.wait(lock, [&] { return w.queue.empty() && !w.running; });
         done.swap(w.finished);
+        w.given.store(false, std::memory_order_relaxed);
     }
 }
 

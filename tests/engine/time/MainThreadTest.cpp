@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,58 @@ TEST_F(MainThreadTest, TheSdkThreadRunsJobsOffTheGameThreadAndTheFrameStartWaits
     StepFrames(1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     for (auto id : jobThreads) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+
+// Frames with nothing posted and nothing given skip the queue's lock and the worker's wait; the
+// frame after them must still see each kind of work, and a change of game thread.
+TEST_F(MainThreadTest, QuietFramesMissNoPostNoSdkJobAndNoChangeOfGameThread) {
+    std::vector<std::string> ran;
+    struct Round {
+        const char* name;
+        std::function<void()> give;
+        std::vector<std::string> then;
+    };
+    const Round rounds[] = {
+        {"nothing", [] {}, {}},
+        {"a job that posts", [&] { SdkThread().Run([&] { MainThread().Post([&] { ran.push_back("job"); }); }); },
+         {"job"}},
+        {"a job that gives another",
+         [&] {
+             SdkThread().Run([&] {
+                 SdkThread().Run([&] { MainThread().Post([&] { ran.push_back("nested"); }); });
+             });
+         },
+         {"nested"}},
+        {"a post from another thread",
+         [&] {
+             std::thread other([&] { MainThread().Post([&] { ran.push_back("other"); }); });
+             other.join();
+         },
+         {"other"}},
+        {"a post from the game thread", [&] { MainThread().Post([&] { ran.push_back("game"); }); }, {"game"}},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Round& r : rounds) {
+            SCOPED_TRACE(r.name);
+            StepFrames(2);  // quiet frames first
+            ran.clear();
+            r.give();
+            StepFrames(1);
+            EXPECT_EQ(ran, r.then);
+            EXPECT_EQ(MainThread().PendingCount(), 0u);
+        }
+    // Frames run on another thread with nothing posted: that thread is the game thread now.
+    bool thereIsGame = false;
+    std::thread frames([&] {
+        MainThread().RunPending();
+        thereIsGame = MainThread().IsGameThread();
+    });
+    frames.join();
+    EXPECT_TRUE(thereIsGame);
+    EXPECT_FALSE(MainThread().IsGameThread());
+    StepFrames(1);
+    EXPECT_TRUE(MainThread().IsGameThread());
 }
 
 }  // namespace
