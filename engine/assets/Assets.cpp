@@ -1,5 +1,6 @@
 #include "engine/assets/Assets.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -36,10 +37,12 @@ std::mutex& kept() {
     static std::mutex m;
     return m;
 }
+std::atomic<uint64_t> generation{1};
 void Forget() {
     std::lock_guard lock(kept());
     cache().clear();
     foundPaths().clear();
+    ++generation;
 }
 // Found from the executable, so a build tree, an unpacked folder and an installed prefix all
 // work wherever they are: <exe dir>/data (the build lays its data out there), then
@@ -131,13 +134,15 @@ void ResetRoots() {
     Forget();
 }
 void ClearCache() { Forget(); }
+uint64_t KeptGeneration() { return generation.load(); }
 
 }  // namespace Engine::Assets
 
 namespace Engine {
-Json LoadDataAssetJson(const std::string& path) {
+std::shared_ptr<const Json> SharedDataAssetJson(const std::string& path) {
     auto j = Assets::Shared(path);
     if (!j) throw std::runtime_error("data asset " + path + " is missing or malformed");
-    return *j;
+    return j;
 }
+Json LoadDataAssetJson(const std::string& path) { return *SharedDataAssetJson(path); }
 }  // namespace Engine

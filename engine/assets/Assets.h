@@ -2,6 +2,7 @@
 /// The one place that finds and reads files from data/. The folders are found next to the
 /// executable: "data/" beside it (a build tree, where the generated files sit with links to the
 /// sources), then "../share/cragline/" (an installed prefix).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,5 +29,8 @@ std::optional<Json> LoadJson(const std::string& relative);
 void AddRoot(const std::string& folder);
 void ResetRoots();
 void ClearCache();
+/// Moves whenever the kept files and found paths are dropped (ClearCache, AddRoot, ResetRoots):
+/// a cache built from data files is right while it stays the same.
+uint64_t KeptGeneration();
 
 }  // namespace Engine::Assets

@@ -28,7 +28,10 @@ std::vector<std::weak_ptr<const AudioClip>>& Undecoded() {
     return *list;
 }
 
-const bool resetHook = TestHooks::Add([] { AudioClip::ClearCache(); });
+// An engine reset comes before every level session: the clips stay (the game keeps them from one
+// level to the next too), only the loader thread stops. They go with the kept data files.
+const bool resetHook = TestHooks::Add([] { AudioClip::StopBackground(); });
+uint64_t cacheGeneration = 0;
 
 /// The loader thread: once started it decodes every clip loaded from a file, in load order.
 /// Stopped (and joined) when the cache is cleared and at exit.
@@ -148,6 +151,10 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 
 AudioClipPtr AudioClip::Load(const std::string& name) {
     auto& cache = Cache();
+    if (uint64_t now = Assets::KeptGeneration(); now != cacheGeneration) {
+        cache.clear();  // another data folder, or its files dropped: found and read again
+        cacheGeneration = now;
+    }
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     AudioClipPtr clip;
     std::string path = FindClipFile(name);
@@ -178,6 +185,8 @@ void AudioClip::DecodeInBackground() {
 }
 
 void AudioClip::WaitForBackground() { loader().WaitIdle(); }
+
+void AudioClip::StopBackground() { loader().Stop(); }
 
 void AudioInternal::DecodeLoadedClips() {
     auto& list = Undecoded();

@@ -20,7 +20,7 @@ class AudioClip {
 public:
     /// The cached clip of that name, decoding it on first use. Null when there is no such file or
     /// it cannot be decoded; that is logged once per name and the name stays missing until
-    /// ClearCache.
+    /// ClearCache or until the kept data files are dropped (Assets::ClearCache, a change of roots).
     static AudioClipPtr Load(const std::string& name);
     /// Decodes a sound file (anything libsndfile reads: WAV, OGG, FLAC, ...) with one or two
     /// channels. Null with `error` set when it cannot.
@@ -36,6 +36,8 @@ public:
     static void DecodeInBackground();
     /// Waits until the loader thread has nothing left to decode.
     static void WaitForBackground();
+    /// Stops the loader thread; the clips stay (what it had not decoded decodes on first use).
+    static void StopBackground();
     /// Forgets every cached clip and every name found missing, and stops the loader thread.
     static void ClearCache();
 

@@ -1,9 +1,20 @@
 #include "engine/core/Fields.h"
 
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace Engine {
+
+const Json* FieldVisitor::Member(const char* name) const {
+    if (!json.is_object()) return nullptr;
+    // Every registered field asks for its key: the name's length once, then a cheap length test
+    // per member before any compare (most of a component's fields are absent from its entry).
+    const size_t length = std::strlen(name);
+    for (const auto& [key, value] : json.get_ref<const Json::object_t&>())
+        if (key.size() == length && key[0] == name[0] && std::memcmp(key.data(), name, length) == 0) return &value;
+    return nullptr;
+}
 
 Color FieldVisitor::DecodeColor(const Json& j) {
     if (j.is_string()) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -33,10 +34,12 @@ class FieldVisitor;
 class RefCodec {
 public:
     virtual ~RefCodec() = default;
-    /// Reading: `text` names a target; `pick` turns a found object into the id to store, `assign`
-    /// stores it. May run at once or once the whole file is built.
-    virtual void Read(const std::string& text, std::function<ObjectId(GameObject*)> pick,
-                      std::function<void(ObjectId)> assign) = 0;
+    /// Reading: `text` names a target; `pick` turns a found object into the id to store,
+    /// `assign(slot, id)` stores it. May run at once or once the whole file is built. Plain
+    /// function pointers: a scene's load reads hundreds of references.
+    using Pick = ObjectId (*)(GameObject*);
+    using Assign = void (*)(void* slot, ObjectId id);
+    virtual void Read(const std::string& text, Pick pick, void* slot, Assign assign) = 0;
     /// Writing: the text for a reference ("" for none).
     virtual std::string Write(ObjectId id) = 0;
 };
@@ -62,6 +65,8 @@ struct DataAsset {
 
 /// Reads a data file for a DataAsset; throws when it is missing or malformed.
 Json LoadDataAssetJson(const std::string& path);
+/// The same without a copy: the kept parse itself.
+std::shared_ptr<const Json> SharedDataAssetJson(const std::string& path);
 
 template <class T>
 concept HasFields = requires(T& t, FieldVisitor& f) {
@@ -166,9 +171,8 @@ public:
     FieldVisitor& operator()(const char* name, T& value) {
         if (mode == Mode::Write) {
             json[name] = Encode(value);
-        } else if (json.is_object()) {
-            auto it = json.find(name);
-            if (it != json.end()) {
+        } else if (const Json* it = Member(name)) {
+            {
                 try {
                     Decode(*it, value);
                 } catch (const FieldError& e) {
@@ -221,8 +225,8 @@ public:
     void Decode(const Json& j, T& value) {
         if constexpr (IsDataAsset<T>::value) {
             if (j.is_string()) {
-                value.path = j.get<std::string>();
-                Decode(LoadDataAssetJson(value.path), value.value);
+                value.path = j.get_ref<const std::string&>();
+                Decode(*SharedDataAssetJson(value.path), value.value);
             } else {
                 Decode(j, value.value);
             }
@@ -265,12 +269,13 @@ public:
             value = std::move(out);
         } else if constexpr (IsRef<T>::value) {
             using Target = std::remove_cvref_t<decltype(*value.Get())>;
-            std::string text = j.get<std::string>();
+            if (!j.is_string()) (void)j.get<std::string>();  // throws the library's type error
+            const std::string& text = j.get_ref<const std::string&>();
             if (text.empty()) {
                 value.Reset();
             } else if (refs) {
-                T* slot = &value;
-                refs->Read(text, &PickRefTarget<Target>, [slot](ObjectId id) { slot->SetId(id); });
+                refs->Read(text, &PickRefTarget<Target>, &value,
+                           [](void* slot, ObjectId id) { static_cast<T*>(slot)->SetId(id); });
             }
         } else if constexpr (std::is_enum_v<T>) {
             value = static_cast<T>(DecodeNumber<std::underlying_type_t<T>>(j));
@@ -282,9 +287,14 @@ public:
         } else if constexpr (std::is_same_v<T, Color>) {
             value = DecodeColor(j);
         } else if constexpr (std::is_same_v<T, Prefab>) {
-            value.path = j.get<std::string>();
+            if (!j.is_string()) (void)j.get<std::string>();
+            value.path = j.get_ref<const std::string&>();
         } else if constexpr (std::is_arithmetic_v<T>) {
             value = DecodeNumber<T>(j);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            // Assigned from the entry's own string: no temporary copy.
+            if (!j.is_string()) (void)j.get<std::string>();
+            value = j.get_ref<const std::string&>();
         } else {
             value = j.get<T>();
         }
@@ -292,6 +302,9 @@ public:
 
     /// Colours are [r, g, b, a] in 0..1 or "#rrggbb" / "#rrggbbaa".
     static Color DecodeColor(const Json& j);
+
+    /// Reading: the entry's member named `name`, or null (also when the entry is not an object).
+    const Json* Member(const char* name) const;
 
 private:
     Mode mode;

@@ -72,6 +72,8 @@ Suspend::~Suspend() { --depth; }
 }  // namespace Lifecycle
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
+    // Room for the transform and a few components: most objects never grow the list again.
+    components.reserve(4);
     auto t = std::make_unique<Transform>();
     t->owner = this;
     t->order = Lifecycle::NextOrder();
@@ -139,7 +141,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::RefreshComponent(Component& c, bool objectActive) {
-    if (Lifecycle::Suspended() || c.IsDestroying() || dynamic_cast<Transform*>(&c)) return;
+    // An object's one Transform is the one it was made with: a pointer test, not a cast.
+    if (Lifecycle::Suspended() || c.IsDestroying() || &c == transformComponent) return;
     if (objectActive && !c.awoken) {
         c.awoken = true;
         Lifecycle::Touched(c);

@@ -1,7 +1,9 @@
 #pragma once
 /// Identity of engine objects: every GameObject and Component has an ObjectId (index + generation)
 /// and can be reached through a weak Ref<T> that reads as empty once the target is freed.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace Engine {
@@ -40,6 +42,16 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    /// Objects and components come from blocks kept per size on this thread: a level's load makes
+    /// hundreds and tears down the last level's as many, so a load after the first takes the blocks
+    /// the last one freed instead of asking the heap for each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
     ObjectId Id() const { return id; }
     /// True once Destroy was asked for; the object is freed at the end of the frame.

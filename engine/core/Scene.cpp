@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Lifecycle.h"
 
@@ -32,13 +33,15 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 GameObject* Scene::FindByPath(const std::string& path) const {
-    std::string p = path;
-    if (!p.empty() && p.front() == '/') p.erase(0, 1);
+    // The roots in their order, walked in place: no list of them and no copies of the path.
+    std::string_view p = path;
+    if (!p.empty() && p.front() == '/') p.remove_prefix(1);
     if (p.empty()) return nullptr;
     size_t slash = p.find('/');
-    std::string first = p.substr(0, slash);
-    for (GameObject* r : RootObjects()) {
-        if (r->name != first) continue;
+    std::string_view first = p.substr(0, slash);
+    for (auto& o : objects) {
+        GameObject* r = o.get();
+        if (r->transform().parent() || r->IsDestroying() || r->name != first) continue;
         if (slash == std::string::npos) return r;
         if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
     }

@@ -1,11 +1,14 @@
 #include "engine/core/SceneLoader.h"
 
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/KeptList.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Console.h"
@@ -15,14 +18,31 @@ namespace {
 
 constexpr int MaxTemplateDepth = 16;
 
+/// A scene's load reads hundreds of references: the pending ones sit on lists kept between loads
+/// (each Resolver borrows its own, so a template built inside another's build has its own too),
+/// and their texts keep their room.
+struct PendingRef {
+    std::string text;
+    RefCodec::Pick pick = nullptr;
+    void* slot = nullptr;
+    RefCodec::Assign assign = nullptr;
+};
+
 /// Path references ("/A/B") resolved once a file's tree exists; "#index:generation" ids for copies.
 class Resolver : public RefCodec {
 public:
     Resolver(Scene& scene, GameObject* root) : scene(scene), root(root) {}
+    ~Resolver() override { KeptLists<PendingRef>::GiveBack(std::move(pendingRefs)); }
+    Resolver(const Resolver&) = delete;
+    Resolver& operator=(const Resolver&) = delete;
 
-    void Read(const std::string& text, std::function<ObjectId(GameObject*)> pick,
-              std::function<void(ObjectId)> assign) override {
-        pendingRefs.push_back({text, std::move(pick), std::move(assign)});
+    void Read(const std::string& text, Pick pick, void* slot, Assign assign) override {
+        if (used == pendingRefs.size()) pendingRefs.emplace_back();
+        PendingRef& p = pendingRefs[used++];
+        p.text.assign(text);
+        p.pick = pick;
+        p.slot = slot;
+        p.assign = assign;
     }
 
     std::string Write(ObjectId id) override {
@@ -35,11 +55,12 @@ public:
     }
 
     void Resolve() {
-        for (auto& p : pendingRefs) {
+        for (size_t i = 0; i < used; ++i) {
+            PendingRef& p = pendingRefs[i];
             if (!p.text.empty() && p.text[0] == '#') {
                 ObjectId old = ParseId(p.text);
                 auto it = remap.find(Key(old));
-                p.assign(it != remap.end() ? it->second : old);
+                p.assign(p.slot, it != remap.end() ? it->second : old);
                 continue;
             }
             GameObject* target = Lookup(p.text);
@@ -49,9 +70,9 @@ public:
             }
             ObjectId id = p.pick(target);
             if (!id) Console::Warning("reference " + p.text + " has no component of the wanted type");
-            p.assign(id);
+            p.assign(p.slot, id);
         }
-        pendingRefs.clear();
+        used = 0;
     }
 
     static uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; }
@@ -73,46 +94,93 @@ private:
     GameObject* Lookup(const std::string& path) const {
         if (path.empty() || path[0] != '/') return nullptr;
         if (!root) return scene.FindByPath(path);
-        if (path == "/") return root;
-        Transform* t = root->transform().Find(path.substr(1));
+        if (path.size() == 1) return root;
+        Transform* t = root->transform().Find(std::string_view(path).substr(1));
         return t ? &t->gameObject() : nullptr;
     }
-    struct PendingRef {
-        std::string text;
-        std::function<ObjectId(GameObject*)> pick;
-        std::function<void(ObjectId)> assign;
-    };
-    std::vector<PendingRef> pendingRefs;
+    std::vector<PendingRef> pendingRefs = KeptLists<PendingRef>::Borrow();
+    size_t used = 0;
 };
+
+/// A member of an entry, or null: a length test per member before any compare.
+const Json* Member(const Json& def, std::string_view key) {
+    if (!def.is_object()) return nullptr;
+    for (const auto& [k, v] : def.get_ref<const Json::object_t&>())
+        if (k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0) return &v;
+    return nullptr;
+}
 
 /// A string member without a copy; a value of another type throws as get<std::string>() would.
 const std::string& StringOf(const Json& j) { return j.get_ref<const std::string&>(); }
 
+/// The object's own fields, in one walk of the entry's members (each key is there at most once).
 void ApplyObjectFields(GameObject& go, const Json& def) {
-    if (auto it = def.find("name"); it != def.end()) go.name = StringOf(*it);
-    if (auto it = def.find("tag"); it != def.end()) go.tag = StringOf(*it);
-    if (auto it = def.find("layer"); it != def.end()) go.SetLayer(it->get<int>());
-    if (auto it = def.find("active"); it != def.end()) go.SetActive(it->get<bool>());
     Transform& t = go.transform();
-    if (auto it = def.find("position"); it != def.end()) {
-        t.SetLocalPosition({DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
-                           it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 0.0f});
-    }
-    if (auto it = def.find("rotation"); it != def.end()) t.SetLocalRotation(it->get<float>());
-    if (auto it = def.find("scale"); it != def.end()) {
-        if (it->is_number()) {
-            float s = it->get<float>();
-            t.SetLocalScale({s, s, 1});
-        } else {
-            t.SetLocalScale({DecodeNumber<float>(it->at(0)), DecodeNumber<float>(it->at(1)),
-                            it->size() > 2 ? DecodeNumber<float>(it->at(2)) : 1.0f});
+    for (const auto& [member, value] : def.get_ref<const Json::object_t&>()) {
+        const std::string_view key = member;
+        switch (key.size()) {
+            case 3:
+                if (key == "tag") go.tag = StringOf(value);
+                break;
+            case 4:
+                if (key == "name") go.name = StringOf(value);
+                break;
+            case 5:
+                if (key == "layer") {
+                    go.SetLayer(value.get<int>());
+                } else if (key == "scale") {
+                    if (value.is_number()) {
+                        float sc = value.get<float>();
+                        t.SetLocalScale({sc, sc, 1});
+                    } else {
+                        t.SetLocalScale({DecodeNumber<float>(value.at(0)), DecodeNumber<float>(value.at(1)),
+                                         value.size() > 2 ? DecodeNumber<float>(value.at(2)) : 1.0f});
+                    }
+                }
+                break;
+            case 6:
+                if (key == "active") go.SetActive(value.get<bool>());
+                break;
+            case 8:
+                if (key == "position") {
+                    t.SetLocalPosition({DecodeNumber<float>(value.at(0)), DecodeNumber<float>(value.at(1)),
+                                        value.size() > 2 ? DecodeNumber<float>(value.at(2)) : 0.0f});
+                } else if (key == "rotation") {
+                    t.SetLocalRotation(value.get<float>());
+                }
+                break;
+            default:
+                break;
         }
     }
 }
 
-void RecordId(Resolver& res, const Json& def, ObjectId now) {
-    if (auto it = def.find("$id"); it != def.end() && it->is_string())
-        res.remap[Resolver::Key(Resolver::ParseId(it->get<std::string>()))] = now;
+void RecordId(Resolver& res, const Json* id, ObjectId now) {
+    if (id && id->is_string()) res.remap[Resolver::Key(Resolver::ParseId(StringOf(*id)))] = now;
+}
+
+/// The members the loader itself reads from a component entry, found in one walk.
+struct ComponentKeys {
+    const Json* type = nullptr;
+    const Json* enabled = nullptr;
+    const Json* override = nullptr;
+    const Json* id = nullptr;
+};
+ComponentKeys KeysOf(const Json& cdef) {
+    ComponentKeys k;
+    if (!cdef.is_object()) return k;
+    for (const auto& [key, value] : cdef.get_ref<const Json::object_t&>()) {
+        const std::string_view name = key;
+        if (name == "type")
+            k.type = &value;
+        else if (name == "enabled")
+            k.enabled = &value;
+        else if (name == "override")
+            k.override = &value;
+        else if (name == "$id")
+            k.id = &value;
+    }
+    return k;
 }
 
 /// Adds the listed components. On a template placement, {"type": "X", "override": true, ...}
@@ -120,16 +188,17 @@ void RecordId(Resolver& res, const Json& def, ObjectId now) {
 void ApplyComponents(GameObject& go, const Json& list, Resolver& res, bool placement) {
     static const std::string untyped;
     for (const auto& cdef : list) {
-        auto typeIt = cdef.find("type");
-        const std::string& type = typeIt != cdef.end() ? StringOf(*typeIt) : untyped;
+        ComponentKeys keys = KeysOf(cdef);
+        if (placement && !cdef.is_object()) (void)cdef.value("override", false);  // throws, as it always did
+        const std::string& type = keys.type ? StringOf(*keys.type) : untyped;
         Component* c = nullptr;
-        if (placement && cdef.value("override", false))
+        if (placement && keys.override && keys.override->get<bool>())
             for (auto& existing : go.Components())
                 if (ComponentRegistry::NameOf(*existing) == type) c = existing.get();
         if (!c) c = go.AddComponent(type);
         if (!c) throw std::runtime_error("unknown component type \"" + type + "\" on " + go.name);
-        RecordId(res, cdef, c->Id());
-        if (auto it = cdef.find("enabled"); it != cdef.end()) c->SetEnabled(it->get<bool>());
+        RecordId(res, keys.id, c->Id());
+        if (keys.enabled) c->SetEnabled(keys.enabled->get<bool>());
         // Reading never writes to the entry, so the kept file is read in place.
         FieldVisitor v(FieldVisitor::Mode::Read, const_cast<Json&>(cdef), &res);
         c->Fields(v);
@@ -138,25 +207,38 @@ void ApplyComponents(GameObject& go, const Json& list, Resolver& res, bool place
 
 GameObject* BuildTemplateTree(const std::string& path, Scene& scene, Transform* parent, int depth);
 
+const std::string& NameOrDefault(const Json& def) {
+    static const std::string fallback = "GameObject";
+    const Json* name = Member(def, "name");
+    return name ? StringOf(*name) : fallback;
+}
+
+void BuildChildren(const Json* children, GameObject& go, Scene& scene, Resolver& res, int depth);
+
 GameObject* BuildObject(const Json& def, Scene& scene, Transform* parent, Resolver& res, int depth) {
     if (!def.is_object()) throw std::runtime_error("object entry is not a JSON object");
     GameObject* go;
-    if (auto it = def.find("template"); it != def.end()) {
-        go = BuildTemplateTree(StringOf(*it), scene, parent, depth + 1);
+    const Json* components = Member(def, "components");
+    if (const Json* tmpl = Member(def, "template")) {
+        go = BuildTemplateTree(StringOf(*tmpl), scene, parent, depth + 1);
         ApplyObjectFields(*go, def);
-        if (auto c = def.find("components"); c != def.end()) ApplyComponents(*go, *c, res, true);
+        if (components) ApplyComponents(*go, *components, res, true);
     } else {
-        go = scene.CreateObject(def.value("name", "GameObject"), parent);
+        go = scene.CreateObject(NameOrDefault(def), parent);
         ApplyObjectFields(*go, def);
-        RecordId(res, def, go->Id());
+        RecordId(res, Member(def, "$id"), go->Id());
         // A copy's references to a transform inside the tree point to the copy's transform.
-        if (auto it = def.find("$transform"); it != def.end() && it->is_string())
-            res.remap[Resolver::Key(Resolver::ParseId(it->get<std::string>()))] = go->transform().Id();
-        if (auto c = def.find("components"); c != def.end()) ApplyComponents(*go, *c, res, false);
+        RecordId(res, Member(def, "$transform"), go->transform().Id());
+        if (components) ApplyComponents(*go, *components, res, false);
     }
-    if (auto ch = def.find("children"); ch != def.end())
-        for (const auto& child : *ch) BuildObject(child, scene, &go->transform(), res, depth);
+    BuildChildren(Member(def, "children"), *go, scene, res, depth);
     return go;
+}
+
+void BuildChildren(const Json* children, GameObject& go, Scene& scene, Resolver& res, int depth) {
+    if (!children) return;
+    if (children->is_array()) go.transform().ReserveChildren(go.transform().Children().size() + children->size());
+    for (const auto& child : *children) BuildObject(child, scene, &go.transform(), res, depth);
 }
 
 GameObject* BuildTemplateTree(const std::string& path, Scene& scene, Transform* parent, int depth) {
@@ -168,12 +250,12 @@ GameObject* BuildTemplateTree(const std::string& path, Scene& scene, Transform* 
     GameObject* go = nullptr;
     {
         const Json& def = *file;
-        go = scene.CreateObject(def.value("name", "GameObject"), parent);
+        if (!def.is_object()) (void)def.value("name", "GameObject");  // throws as before
+        go = scene.CreateObject(NameOrDefault(def), parent);
         local.root = go;
         ApplyObjectFields(*go, def);
-        if (auto c = def.find("components"); c != def.end()) ApplyComponents(*go, *c, local, false);
-        if (auto ch = def.find("children"); ch != def.end())
-            for (const auto& child : *ch) BuildObject(child, scene, &go->transform(), local, depth);
+        if (const Json* c = Member(def, "components")) ApplyComponents(*go, *c, local, false);
+        BuildChildren(Member(def, "children"), *go, scene, local, depth);
     }
     local.Resolve();
     return go;

@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <string_view>
+
 #include <algorithm>
 #include <cstring>
 
@@ -65,12 +67,13 @@ void Transform::SetAsLastSibling() {
     if (parentTransform) SetSiblingIndex(static_cast<int>(parentTransform->children.size()));
 }
 
-Transform* Transform::Find(const std::string& path) const {
+Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;
     size_t start = 0;
     while (at && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        // A view, not a copy: references are resolved by path hundreds of times a load.
+        std::string_view part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
             const Transform* next = nullptr;
             for (Transform* c : at->children)

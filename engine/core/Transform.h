@@ -2,6 +2,7 @@
 /// Position, rotation (degrees about the depth axis) and scale, local to the parent.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,12 +32,14 @@ public:
     int childCount() const { return static_cast<int>(children.size()); }
     Transform* GetChild(int i) const { return children.at(static_cast<size_t>(i)); }
     const std::vector<Transform*>& Children() const { return children; }
+    /// Room for `count` children (a loader that knows how many it is about to add).
+    void ReserveChildren(size_t count) { children.reserve(count); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     /// Finds a descendant by a path of names ("Arm/Hand").
-    Transform* Find(const std::string& path) const;
+    Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
     Vec3 position() const;

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/Fields.h"
 #include "engine/platform/Console.h"
+#include "engine/platform/TestHooks.h"
 #include "support/EngineFixture.h"
 
 using namespace Engine;
@@ -107,6 +108,35 @@ TEST_F(AudioClipTest, LoadedOnceAndSharedByName) {
     EXPECT_EQ(byFile->samples(), a->samples());
     AudioClip::ClearCache();
     EXPECT_NE(AudioClip::Load("tone"), a);
+}
+
+TEST_F(AudioClipTest, AnEngineResetKeepsDecodedClipsUntilTheKeptFilesAreDropped) {
+    TestSupport::WriteTone(dir.File("audio/kept.wav"), 440, 0.1f);
+    AudioClipPtr first = AudioClip::Load("kept");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->length(), 0.1f, 1e-3f);
+    // A level session resets the engine before it opens: the clip is not found, probed and
+    // decoded again, as the game keeps it from one level to the next.
+    TestHooks::ResetAll();
+    EXPECT_EQ(AudioClip::Load("kept"), first);
+    EXPECT_TRUE(first->Decoded());
+
+    // A file changed on disk is read again once the kept data files are dropped.
+    TestSupport::WriteTone(dir.File("audio/kept.wav"), 440, 0.3f);
+    EXPECT_EQ(AudioClip::Load("kept"), first) << "kept until the files are dropped";
+    Assets::ClearCache();
+    AudioClipPtr again = AudioClip::Load("kept");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_NEAR(again->length(), 0.3f, 1e-3f);
+
+    // A name found missing is looked for again in another data folder.
+    EXPECT_EQ(AudioClip::Load("late"), nullptr);
+    TestSupport::WriteTone(dir.File("audio/late.wav"), 440, 0.1f);
+    TestHooks::ResetAll();
+    EXPECT_EQ(AudioClip::Load("late"), nullptr) << "a miss is remembered while the files are kept";
+    Assets::AddRoot(dir.Path());
+    EXPECT_NE(AudioClip::Load("late"), nullptr);
 }
 
 TEST_F(AudioClipTest, SamplesAreDecodedOnFirstUseOrByTheLoaderThread) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,6 +92,38 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_EQ(s.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, ObjectsMadeWhereFreedOnesWereAreNewToEveryRef) {
+    // Freed objects' memory is handed to the next ones made (a level's load reuses the last
+    // level's): references to the old ones must stay empty, and the new ones start clean.
+    Scene& s = NewScene();
+    std::vector<Ref<GameObject>> oldObjects;
+    std::vector<Ref<Recorder>> oldRecorders;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* go = s.CreateObject("Old" + std::to_string(i));
+        Recorder* r = go->AddComponent<Recorder>();
+        r->label = "old";
+        oldObjects.emplace_back(go);
+        oldRecorders.emplace_back(r);
+    }
+    StepFrames(1);
+    for (auto& ref : oldObjects) Destroy(ref.Get());
+    StepFrames(1, 0.0f);
+    Take();
+    std::vector<Recorder*> fresh;
+    for (int i = 0; i < 20; ++i) fresh.push_back(s.CreateObject("New")->AddComponent<Recorder>());
+    for (size_t i = 0; i < oldObjects.size(); ++i) {
+        EXPECT_FALSE(oldObjects[i]) << i;
+        EXPECT_FALSE(oldRecorders[i]) << i;
+    }
+    for (Recorder* r : fresh) {
+        EXPECT_EQ(r->label, "r");
+        EXPECT_EQ(Ref<Recorder>(r).Get(), r);
+        EXPECT_EQ(r->gameObject().name, "New");
+    }
+    StepFrames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Start"), 20);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
