@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/physics/AreaEffector2D.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/time/Clock.h"
@@ -9,14 +11,15 @@
 #include "support/PhysicsObjects.h"
 
 using namespace Engine;
+using TestSupport::ContactLog;
 
 namespace {
 
 class AreaEffector2DTest : public TestSupport::EngineTest {
 protected:
     void Steps(int n) { StepFrames(n, Time().PhysicsStep()); }
-    AreaEffector2D* Wind(Scene& s, float angle, float magnitude) {
-        GameObject* area = TestSupport::StaticBox(s, "Wind", {0, 0}, {4, 4});
+    AreaEffector2D* Wind(Scene& s, float angle, float magnitude, Vec2 size = {4, 4}) {
+        GameObject* area = TestSupport::StaticBox(s, "Wind", {0, 0}, size);
         area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
         auto* e = area->AddComponent<AreaEffector2D>();
         e->forceAngle = angle;
@@ -81,6 +84,87 @@ TEST_F(AreaEffector2DTest, DragSlowsBodiesInside) {
     Steps(20);
     EXPECT_LT(rb->velocity().x, 2 * 0.8f);
     EXPECT_GT(rb->velocity().x, 0);
+}
+
+// Who is inside is Box2D's sensor answer at the start of each step: the box's shape counts its
+// polygon skin (0.01 m), and a body that crosses the whole area within one step is never inside.
+TEST_F(AreaEffector2DTest, InsideMeansTheSensorOverlapAtTheStepsStartSkinIncluded) {
+    struct Case {
+        const char* what;
+        float x;         // the ball's centre; the area's right face is at x = 2, the ball's radius 0.5
+        float speed;     // metres per second along x
+        bool inside;
+    };
+    const Case cases[] = {
+        {"deep inside", 0.0f, 0, true},
+        {"overlapping the face", 2.4f, 0, true},
+        {"clear of the face but within the skin", 2.505f, 0, true},
+        {"just beyond the skin", 2.52f, 0, false},
+        {"far away", 6.0f, 0, false},
+        {"crossing a thin area within one step", -0.9f, 90, false},  // 1.8 m a step, under Box2D's 2 m cap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene& s = NewScene();
+        bool thin = c.speed != 0;
+        AreaEffector2D* wind = Wind(s, 90, 10, thin ? Vec2{0.2f, 4} : Vec2{4, 4});
+        ContactLog* windLog = wind->gameObject().AddComponent<ContactLog>();
+        GameObject* ball = TestSupport::DynamicCircle(s, "Ball", {c.x, 0}, thin ? 0.1f : 0.5f);
+        ContactLog* ballLog = ball->AddComponent<ContactLog>();
+        auto* rb = ball->GetComponent<Rigidbody2D>();
+        rb->SetGravityScale(0);
+        rb->SetVelocity({c.speed, 0});
+        Steps(1);
+        if (thin) {
+            ASSERT_GT(ball->transform().position().x, 0.21f);  // out past the far face already
+        }
+        Steps(2);
+        EXPECT_EQ(ballLog->Count("TriggerEnter Wind"), c.inside ? 1 : 0);
+        EXPECT_EQ(windLog->Count("TriggerEnter Ball"), c.inside ? 1 : 0);
+        EXPECT_EQ(wind->BodiesAffected(), c.inside ? 1 : 0);
+        if (c.inside) {
+            EXPECT_GT(rb->velocity().y, 0.1f);
+        } else {
+            EXPECT_EQ(rb->velocity().y, 0.0f);  // never pushed
+        }
+    }
+}
+
+// Whatever ends the overlap, the area stops pushing from the next step it runs and the side still
+// listening hears the exit once.
+TEST_F(AreaEffector2DTest, APushEndsWithTheOverlapWhicheverSideIsSwitchedOffOrDestroyed) {
+    enum class End { AreaColliderOff, BodyColliderOff, BodyDestroyed };
+    for (End end : {End::AreaColliderOff, End::BodyColliderOff, End::BodyDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Scene& s = NewScene();
+        AreaEffector2D* wind = Wind(s, 90, 10);
+        ContactLog* windLog = wind->gameObject().AddComponent<ContactLog>();
+        GameObject* ball = TestSupport::DynamicCircle(s, "Ball", {0, 0}, 0.3f);
+        ContactLog* ballLog = ball->AddComponent<ContactLog>();
+        auto* rb = ball->GetComponent<Rigidbody2D>();
+        rb->SetGravityScale(0);
+        Steps(2);
+        ASSERT_EQ(wind->BodiesAffected(), 1);
+        switch (end) {
+            case End::AreaColliderOff: wind->GetComponent<BoxCollider2D>()->SetEnabled(false); break;
+            case End::BodyColliderOff: ball->GetComponent<CircleCollider2D>()->SetEnabled(false); break;
+            case End::BodyDestroyed: Destroy(ball); break;
+        }
+        Steps(1);
+        if (end == End::BodyDestroyed) Steps(1);  // destroyed at the end of the frame it was asked in
+        EXPECT_EQ(wind->BodiesAffected(), 0);
+        if (end == End::AreaColliderOff) {
+            EXPECT_EQ(ballLog->Count("TriggerExit Wind"), 1);
+        } else {  // the area still listens
+            EXPECT_EQ(windLog->Count("TriggerExit Ball"), 1);
+        }
+        if (end != End::BodyDestroyed) {
+            float before = rb->velocity().y;
+            Steps(3);
+            EXPECT_EQ(rb->velocity().y, before);  // no push any more
+            EXPECT_EQ(wind->BodiesAffected(), 0);
+        }
+    }
 }
 
 }  // namespace
