@@ -63,27 +63,15 @@ void PlayerHandController::FlashSearchMarker(Engine::Transform* marker, Engine::
         searchMarkerSeconds, true);
 }
 
-namespace {
-/// Asked every frame: one list that keeps its room, made with the program rather than in play.
-std::vector<Engine::Collider2D*> inReachList = [] {
-    std::vector<Engine::Collider2D*> v;
-    v.reserve(16);
-    return v;
-}();
-std::vector<Engine::Collider2D*>& InReach() { return inReachList; }
-}  // namespace
-
 Engine::Collider2D* PlayerHandController::HoldInReach() const {
     Engine::Transform* hand = (isRightTurn ? hingePositionR : hingePositionL).Get();
     Engine::HingeJoint2D* other = (isRightTurn ? hingeL : hingeR).Get();
     if (!hand) return nullptr;
     Engine::Rigidbody2D* hanging = other ? other->connectedBody() : nullptr;
-    std::vector<Engine::Collider2D*>& inReach = InReach();
-    Engine::Physics2D::OverlapCircleNonAlloc(hand->position().xy(), grabRadius, inReach, climbableMask, HoldMinDepth,
-                                             HoldMaxDepth);
-    for (Engine::Collider2D* c : inReach)
-        if (c->attachedRigidbody() != hanging && c != slipHold.Get()) return c;
-    return nullptr;
+    // Asked every frame while dragging: the query passes over the hold hung from (and the bar
+    // slid on) before testing it, and stops at the first other hold in reach.
+    return Engine::Physics2D::OverlapCircleFirstExcept(hand->position().xy(), grabRadius, hanging, slipHold.Get(),
+                                                       climbableMask, HoldMinDepth, HoldMaxDepth);
 }
 
 void PlayerHandController::TraceReach() {

@@ -1,5 +1,7 @@
 #include "world/Parallax.h"
 
+#include <cstring>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -8,6 +10,12 @@
 namespace Vintrel {
 namespace {
 const Engine::Registrar<Parallax> registrar("Parallax");
+}  // namespace
+
+Parallax::Inputs Parallax::Now(float startBefore) const {
+    static_assert(sizeof(Inputs) == 11 * sizeof(float) + 4, "compared bytewise: no padding");
+    return {ParallaxEffect,  ParallaxEffectY, padding,  startBefore, length, startPosY, offset,
+            parallaxPosition, isReapting,     isReverse, isFollow,   other};
 }
 
 void Parallax::Fields(Engine::FieldVisitor& f) {
@@ -47,10 +55,19 @@ void Parallax::Start() {
 void Parallax::LateUpdate() {
     Engine::Transform* cam = Cam.Get();
     if (!cam) return;
+    uint64_t camStamp = cam->WorldStamp();
+    uint64_t ownStamp = transform().WorldStamp();
+    if (placedValid && camStamp == placedCamStamp && ownStamp == placedOwnStamp && cam == placedCam) {
+        Inputs now = Now(startPos);
+        if (std::memcmp(&now, &placed, sizeof(Inputs)) == 0) return;  // a still camera: nothing to move
+    }
+    placedValid = false;
+    float startBefore = startPos;
     Engine::Vec3 c = cam->position();
     Engine::Vec3 own = transform().position();
     if (isFollow) {
         transform().SetPosition(Engine::Vec3{c.x + offset.x, c.y + offset.y, 0});
+        Keep(cam, camStamp, ownStamp, startBefore);
         return;
     }
     float dist = other ? (c.x - startPos) * ParallaxEffect : c.x * ParallaxEffect;
@@ -67,6 +84,15 @@ void Parallax::LateUpdate() {
             startPos -= length;
     }
     transform().SetPosition(parallaxPosition);
+    Keep(cam, camStamp, ownStamp, startBefore);
+}
+
+void Parallax::Keep(const Engine::Transform* cam, uint64_t camStamp, uint64_t ownStamp, float startBefore) {
+    placedValid = true;
+    placedCam = cam;
+    placedCamStamp = camStamp;
+    placedOwnStamp = ownStamp;
+    placed = Now(startBefore);
 }
 
 }  // namespace Vintrel

@@ -4,6 +4,8 @@
 ///
 /// It moves in LateUpdate, after the camera has moved: the layer must be created after the
 /// camera rig (level backdrops are built once the scene's camera exists).
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -42,6 +44,25 @@ public:
     void Start() override;
     void LateUpdate() override;
     void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    /// The fields a placement reads, as they were before it ran, and what it left in
+    /// parallaxPosition: compared bit for bit (no padding inside).
+    struct Inputs {
+        float effect, effectY, padding, startPos, length, startPosY;
+        Engine::Vec2 offset;
+        Engine::Vec3 wrote;
+        bool repeating, reverse, follow, other;
+    };
+    Inputs Now(float startBefore) const;
+    void Keep(const Engine::Transform* cam, uint64_t camStamp, uint64_t ownStamp, float startBefore);
+    /// The last placement's reads. While the camera's and the layer's world poses keep their
+    /// stamps and the fields their bits, placing it again would write the very same values (a
+    /// placement that moved the layer or shifted startPos changed what the next one reads).
+    bool placedValid = false;
+    const Engine::Transform* placedCam = nullptr;
+    uint64_t placedCamStamp = 0, placedOwnStamp = 0;
+    Inputs placed{};
 };
 
 }  // namespace Vintrel

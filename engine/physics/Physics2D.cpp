@@ -117,6 +117,38 @@ bool CircleTouches(const b2Fixture& f, Vec2 point, float radius, float& distance
     return any;
 }
 
+/// The broad phase walked in the same order as Gatherer, each fixture tested as it comes and the
+/// walk stopped at the first that is taken: the same first answer without walking the rest.
+class FirstTaken {
+public:
+    FirstTaken(const b2BroadPhase& tree, const Filter& filter, Vec2 point, float radius, const Rigidbody2D* notOnBody,
+               const Collider2D* notCollider)
+        : tree(tree),
+          filter(filter),
+          point(point),
+          radius(radius),
+          notOnBody(notOnBody),
+          notCollider(notCollider) {}
+    bool QueryCallback(int32 proxyId) {
+        // A chain comes once per edge; each time it is tested whole, with the same outcome.
+        b2Fixture* f = static_cast<b2FixtureProxy*>(tree.GetUserData(proxyId))->fixture;
+        Collider2D* c = filter.Accept(f);
+        if (!c || c == notCollider || c->attachedRigidbody() == notOnBody) return true;
+        if (!MayTouch(*f, point, radius) || !CircleOverlaps(*f, point, radius)) return true;
+        taken = c;
+        return false;
+    }
+    Collider2D* taken = nullptr;
+
+private:
+    const b2BroadPhase& tree;
+    const Filter& filter;
+    Vec2 point;
+    float radius;
+    const Rigidbody2D* notOnBody;
+    const Collider2D* notCollider;
+};
+
 struct Cast {
     float fraction = 0;
     Vec2 point, normal;
@@ -278,6 +310,19 @@ void OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& o
             continue;
         out.push_back(c);
     }
+}
+
+Collider2D* OverlapCircleFirstExcept(Vec2 point, float radius, const Rigidbody2D* notOnBody,
+                                     const Collider2D* notCollider, int layerMask, float minDepth, float maxDepth) {
+    Filter filter{layerMask, minDepth, maxDepth};
+    radius = std::max(radius, 0.0f);
+    const b2BroadPhase& tree = PhysicsWorld::Get().B2().GetContactManager().m_broadPhase;
+    FirstTaken first(tree, filter, point, radius, notOnBody, notCollider);
+    b2AABB box;
+    box.lowerBound = ToB2(point - Vec2{radius, radius});
+    box.upperBound = ToB2(point + Vec2{radius, radius});
+    tree.Query(&first, box);
+    return first.taken;
 }
 
 Collider2D* OverlapPoint(Vec2 point, int layerMask, float minDepth, float maxDepth) {

@@ -49,6 +49,13 @@ std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMas
 /// The same into `results` (cleared first), which keeps its room: for queries made every frame.
 void OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& results,
                            int layerMask = DefaultRaycastLayers, float minDepth = -Infinity, float maxDepth = Infinity);
+/// The first collider OverlapCircleNonAlloc would list whose `attachedRigidbody()` is not
+/// `notOnBody` (a null one passes over colliders without a body) and which is not `notCollider`;
+/// null when none. The walk stops there, and colliders passed over are not tested for overlap:
+/// for a hand's reach, which ignores the hold it hangs from.
+Collider2D* OverlapCircleFirstExcept(Vec2 point, float radius, const Rigidbody2D* notOnBody,
+                                     const Collider2D* notCollider, int layerMask = DefaultRaycastLayers,
+                                     float minDepth = -Infinity, float maxDepth = Infinity);
 /// A collider containing the point (edges contain no points).
 Collider2D* OverlapPoint(Vec2 point, int layerMask = DefaultRaycastLayers, float minDepth = -Infinity,
                          float maxDepth = Infinity);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/EngineFixture.h"
@@ -38,8 +41,14 @@ protected:
     }
     Vec3 LayerPosition() const { return layerObject->transform().position(); }
 
+public:
+    /// Puts the camera at (x, y) without running a frame.
+    void MoveCamera(float x, float y) { camObject->transform().SetPosition(Vec3{x, y, -10}); }
+    using EngineTest::StepFrames;
+
     Engine::GameObject* camObject = nullptr;
     Engine::GameObject* layerObject = nullptr;
+    Engine::GameObject* parentObject = nullptr;
 };
 
 struct MoveCase {
@@ -127,6 +136,104 @@ TEST_F(ParallaxTest, TheRepetitionWidthIsTheManualLengthUnlessItIsNegative) {
         EXPECT_FLOAT_EQ(p->length, c.expected);
         Engine::Destroy(go);
         StepFrames(1);
+    }
+}
+
+TEST_F(ParallaxTest, AStillCameraLeavesTheLayerWhereItIsAndAnyChangeOfWhatItReadsPlacesItAgain) {
+    // A layer under a parent, placed with the camera at (4, 9); then, with the camera still, one
+    // thing the placement reads changes and the next frame must place the layer as the rules say.
+    struct Case {
+        const char* what;
+        void (*change)(ParallaxTest&, Parallax&);
+        Vec3 expected;  // world position after the change and one frame
+    };
+    // Plain rules: x = startPos + camX * effect, y = (camY - startPosY) * effectY + startPosY.
+    const Case cases[] = {
+        {"nothing", [](ParallaxTest&, Parallax&) {}, {2 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"the camera moves", [](ParallaxTest& t, Parallax&) { t.MoveCamera(6, 9); }, {2 + 3, (9 - 1) * 0.25f + 1, 3}},
+        {"the camera moves by a bit",
+         [](ParallaxTest& t, Parallax&) { t.MoveCamera(std::nextafter(4.0f, 5.0f), 9); },
+         {2 + std::nextafter(4.0f, 5.0f) * 0.5f, (9 - 1) * 0.25f + 1, 3}},
+        {"code moves the layer",
+         [](ParallaxTest& t, Parallax&) { t.layerObject->transform().SetPosition(Vec3{-7, -7, 3}); },
+         {2 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"code moves the parent",
+         [](ParallaxTest& t, Parallax&) { t.parentObject->transform().SetLocalPosition({1, 2, 0}); },
+         {2 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"the parent turns",
+         [](ParallaxTest& t, Parallax&) { t.parentObject->transform().SetLocalRotation(30); },
+         {2 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"ParallaxEffect", [](ParallaxTest&, Parallax& p) { p.ParallaxEffect = 0.75f; }, {2 + 3, (9 - 1) * 0.25f + 1, 3}},
+        {"ParallaxEffectY", [](ParallaxTest&, Parallax& p) { p.ParallaxEffectY = 0.5f; }, {2 + 2, (9 - 1) * 0.5f + 1, 3}},
+        {"startPos", [](ParallaxTest&, Parallax& p) { p.startPos = 3; }, {3 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"startPosY", [](ParallaxTest&, Parallax& p) { p.startPosY = 5; }, {2 + 2, (9 - 5) * 0.25f + 5, 3}},
+        {"other", [](ParallaxTest&, Parallax& p) { p.other = true; }, {2 + (4 - 2) * 0.5f, (9 - 1) * 0.25f + 1, 3}},
+        {"isReverse", [](ParallaxTest&, Parallax& p) { p.isReverse = true; }, {2 - 2, (9 - 1) * 0.25f + 1, 3}},
+        {"isFollow", [](ParallaxTest&, Parallax& p) { p.isFollow = true; }, {4 + 2, 9 + 1, 0}},
+        {"offset while following",
+         [](ParallaxTest& t, Parallax& p) {
+             p.isFollow = true;
+             t.StepFrames(1);
+             p.offset = {-1, -2};
+         },
+         {4 - 1, 9 - 2, 0}},
+        {"a repeating length the camera is past",
+         [](ParallaxTest& t, Parallax& p) {
+             p.isReapting = true;
+             p.length = 5;  // 10 + 4 * 0.5 > 2 + 5: the reference moves on, used from the next frame
+             t.StepFrames(1);
+         },
+         {7 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"padding on a repeating layer",
+         [](ParallaxTest& t, Parallax& p) {
+             p.isReapting = true;
+             p.length = 20;
+             t.StepFrames(1);
+             p.padding = 30;  // 30 + 2 > 2 + 20
+             t.StepFrames(1);
+         },
+         {22 + 2, (9 - 1) * 0.25f + 1, 3}},
+        {"parallaxPosition written by other code",
+         [](ParallaxTest& t, Parallax& p) {
+             p.isReverse = true;
+             t.StepFrames(1);
+             p.parallaxPosition = {50, 50, 50};
+         },
+         {2 - 2, (9 - 1) * 0.25f + 1, 3}},
+        {"another camera transform",
+         [](ParallaxTest&, Parallax& p) {
+             Engine::GameObject* other = Engine::Scenes().GetActiveScene()->CreateObject("Other");
+             other->transform().SetPosition(Vec3{8, 1, -10});
+             p.Cam = &other->transform();
+         },
+         {2 + 4, (1 - 1) * 0.25f + 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camObject->transform().SetPosition(Vec3{0, 0, -10});
+        if (parentObject) Engine::Destroy(parentObject);
+        parentObject = Engine::Scenes().GetActiveScene()->CreateObject("Parent");
+        Parallax* p = Layer({2, 1, 3}, [](Parallax& q) { q.ParallaxEffect = 0.5f, q.ParallaxEffectY = 0.25f; });
+        layerObject->transform().SetParent(&parentObject->transform());
+        CameraTo(4, 9);
+        StepFrames(2);
+        uint64_t still = layerObject->transform().WorldStamp();
+        StepFrames(2);
+        EXPECT_EQ(layerObject->transform().WorldStamp(), still) << "a still camera moves nothing";
+        c.change(*this, *p);
+        StepFrames(1);
+        Vec3 at = LayerPosition();
+        EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-4f);
+        if (!p->isFollow) {
+            EXPECT_NEAR(p->parallaxPosition.x, c.expected.x, 1e-4f);
+            EXPECT_NEAR(p->parallaxPosition.y, c.expected.y, 1e-4f);
+        }
+        // And it stays there while nothing moves.
+        StepFrames(2);
+        Vec3 later = LayerPosition();
+        EXPECT_EQ(later, at);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
@@ -102,6 +103,102 @@ TEST_F(Physics2DTest, OverlapCircleNonAllocRefillsTheCallersListInTheSameOrder) 
     EXPECT_EQ(found[0]->gameObject().name, "C");
     Physics2D::OverlapCircleNonAlloc({20, 20}, 0.2f, found);
     EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Physics2DTest, OverlapCircleFirstExceptIsTheFirstListedColliderThatIsNotPassedOver) {
+    // Holds close together, two on one kinematic body, a split polygon, a ledge, a trigger, a
+    // stone on another layer and a deep hold: whatever is passed over, the answer is the first of
+    // OverlapCircleNonAlloc's list that is not, at every point of a grid.
+    Scene& s = NewScene();
+    Circle(s, "A", {0, 0, 1}, 0.3f, 6);
+    Circle(s, "B", {0.7f, 0, 1}, 0.3f, 6);
+    Circle(s, "Stone", {0.35f, 0.5f, 1}, 0.3f, 0);
+    Circle(s, "Deep", {0.35f, -0.5f, 5}, 0.3f, 6);
+    GameObject* ghost = Circle(s, "Ghost", {-0.5f, 0.5f, 1}, 0.3f, 6);
+    ghost->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+    const RigidbodyType2D kinematic = RigidbodyType2D::Kinematic;
+    GameObject* bar = TestSupport::MakeBox(s, "Bar", {0.35f, 1.0f}, {1.2f, 0.2f}, &kinematic, 6);
+    bar->transform().SetLocalPosition({0.35f, 1.0f, 1});
+    GameObject* knob = s.CreateObject("Knob");
+    knob->SetLayer(6);
+    knob->transform().SetParent(&bar->transform(), false);
+    knob->transform().SetLocalPosition({0, 0.3f, 0});
+    knob->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    GameObject* notch = s.CreateObject("Notch");
+    notch->SetLayer(6);
+    notch->transform().SetLocalPosition({-0.7f, -0.6f, 1});
+    notch->AddComponent<PolygonCollider2D>()->SetPoints({{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {0, 0}, {-0.4f, 0.4f}});
+    GameObject* ledge = s.CreateObject("Ledge");
+    ledge->SetLayer(6);
+    ledge->transform().SetLocalPosition({0.3f, -1.2f, 1});
+    ledge->AddComponent<EdgeCollider2D>()->SetPoints({{-1, 0}, {0, 0.3f}, {1, -0.1f}, {1.5f, 0.4f}});
+    StepFrames(1);
+    Rigidbody2D* barBody = bar->GetComponent<Rigidbody2D>();
+    ASSERT_NE(barBody, nullptr);
+    ASSERT_EQ(knob->GetComponent<Collider2D>()->attachedRigidbody(), barBody);
+    Collider2D* a = s.Find("A")->GetComponent<Collider2D>();
+    Collider2D* b = s.Find("B")->GetComponent<Collider2D>();
+    const int holds = LayerMask::GetMask("Hold");
+
+    struct Skip {
+        const char* what;
+        const Rigidbody2D* body;
+        const Collider2D* collider;
+    } skips[] = {
+        {"colliders without a body", nullptr, nullptr},
+        {"the bar's body", barBody, nullptr},
+        {"the bar's body and A", barBody, a},
+        {"no body and B", nullptr, b},
+    };
+    struct Query {
+        int mask;
+        float minDepth, maxDepth;
+        bool triggers;
+    } queries[] = {{holds, 0, 3, true}, {holds, 0, 3, false}, {Physics2D::AllLayers, 0, 3, true},
+                   {holds, -Physics2D::Infinity, Physics2D::Infinity, true}};
+    std::vector<Collider2D*> listed;
+    std::set<std::string> answers;
+    int found = 0, none = 0;
+    for (const Query& q : queries) {
+        Physics2D::SetQueriesHitTriggers(q.triggers);
+        for (const Skip& k : skips)
+            for (float radius : {0.05f, 0.4f, 1.0f})
+                for (int ix = -12; ix <= 12; ++ix)
+                    for (int iy = -12; iy <= 12; ++iy) {
+                        Vec2 at{static_cast<float>(ix) * 0.13f, static_cast<float>(iy) * 0.13f};
+                        Physics2D::OverlapCircleNonAlloc(at, radius, listed, q.mask, q.minDepth, q.maxDepth);
+                        Collider2D* expected = nullptr;
+                        for (Collider2D* c : listed)
+                            if (c->attachedRigidbody() != k.body && c != k.collider) {
+                                expected = c;
+                                break;
+                            }
+                        Collider2D* first = Physics2D::OverlapCircleFirstExcept(at, radius, k.body, k.collider, q.mask,
+                                                                                q.minDepth, q.maxDepth);
+                        ASSERT_EQ(first, expected) << k.what << " at " << at.x << ", " << at.y << " radius " << radius;
+                        if (first) {
+                            ++found;
+                            answers.insert(first->gameObject().name);
+                        } else {
+                            ++none;
+                        }
+                    }
+    }
+    Physics2D::SetQueriesHitTriggers(true);
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(none, 1000);
+    // Every kind of collider was an answer somewhere.
+    EXPECT_EQ(answers, (std::set<std::string>{"A", "B", "Bar", "Deep", "Ghost", "Knob", "Ledge", "Notch", "Stone"}));
+    // Passing over the hold under the hand moves the answer on to its neighbour, then to nothing.
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({-0.1f, 0}, 0.1f, barBody, nullptr, holds, 0, 3), a);
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({-0.1f, 0}, 0.1f, barBody, a, holds, 0, 3), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({0.35f, 0}, 0.1f, barBody, a, holds, 0, 3), b);
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({0.35f, 0}, 0.1f, barBody, b, holds, 0, 3), a);
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({0.35f, 0}, 0.1f, nullptr, nullptr, holds, 0, 3), nullptr)
+        << "A and B have no body: a null body passes over them";
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({0, 1.0f}, 0.05f, nullptr, nullptr, holds, 0, 3),
+              bar->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::OverlapCircleFirstExcept({0, 1.0f}, 0.05f, barBody, nullptr, holds, 0, 3), nullptr);
 }
 
 TEST_F(Physics2DTest, OverlapCircleAgreesWithBox2DsOwnTestRightAtTheSurface) {
