@@ -116,6 +116,10 @@ void LevelManager::Init() {
         if (const LevelInfo* info = gm->SetupLevelMode()) levelInfo = *info;
     }
 
+    // The win records this level's stars: the record's room is made now, not in the winning frame.
+    if (levelInfo.levelIndex >= 0 && levelInfo.levelIndex <= PlayerData::MaxRecordedLevel)
+        playerData->LevelStars.reserve(static_cast<size_t>(levelInfo.levelIndex) + 1);
+
     gripCounter = numberOfGrip;
     if (UIManager* hud = ui.Get()) hud->Init(*playerData, &levelInfo, numberOfGrip);
 
@@ -264,7 +268,7 @@ void LevelManager::EndGame(bool complete) {
     }
     // Written at the end of the frame, after whatever the ending frame itself reports (the grab
     // that reached the end hold), so a run's trace ends on it.
-    pendingEnd = Engine::Json{{"complete", complete}, {"level", levelInfo.levelIndex}, {"stars", levelStarEarned}};
+    pendingEnd = {true, complete, levelInfo.levelIndex, levelStarEarned};
 }
 
 void LevelManager::Strand() {
@@ -274,9 +278,12 @@ void LevelManager::Strand() {
 }
 
 void LevelManager::LateUpdate() {
-    if (pendingEnd.is_null()) return;
-    Engine::Trace::Write("level_end", pendingEnd);
-    pendingEnd = nullptr;
+    if (!pendingEnd.waiting) return;
+    pendingEnd.waiting = false;
+    if (Engine::Trace::Active())
+        Engine::Trace::Write("level_end", Engine::Json{{"complete", pendingEnd.complete},
+                                                       {"level", pendingEnd.level},
+                                                       {"stars", pendingEnd.stars}});
 }
 
 void LevelManager::OnButtonPressed(ButtonAction action) {
