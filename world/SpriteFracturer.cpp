@@ -58,22 +58,24 @@ void SpriteFracturer::Fields(Engine::FieldVisitor& f) {
     f("pieceLifetime", pieceLifetime);
 }
 
-bool SpriteFracturer::Cut::SameAs(const Cut& o) const {
-    return picture == o.picture && Same(pieceSize, o.pieceSize) && Same(objectSize, o.objectSize) &&
-           sprite == o.sprite && sortingLayer == o.sortingLayer && sortingOrder == o.sortingOrder && layer == o.layer &&
-           cols == o.cols && rows == o.rows && parent == o.parent && name == o.name;
+bool SpriteFracturer::FitsPrepared(const Cut& cut) const {
+    const Cut& o = preparedCut;
+    return cut.picture == o.picture && Same(cut.pieceSize, o.pieceSize) && Same(cut.objectSize, o.objectSize) &&
+           *cut.sprite == preparedSprite && cut.sortingLayer == o.sortingLayer && cut.sortingOrder == o.sortingOrder &&
+           cut.layer == o.layer && cut.cols == o.cols && cut.rows == o.rows && cut.parent == o.parent &&
+           name() == preparedName;
 }
 
 SpriteFracturer::Cut SpriteFracturer::CutNow() const {
     Cut cut;
     Engine::SpriteRenderer* picture = GetComponent<Engine::SpriteRenderer>();
     Engine::Vec2 size{1, 1};
-    cut.sprite = pieceSprite;
+    cut.sprite = &pieceSprite;
     Engine::SortingLayers::ValueOf("Props", cut.sortingLayer);
     if (picture) {
         cut.picture = true;
         size = picture->LocalSize();
-        if (cut.sprite.empty()) cut.sprite = picture->sprite;
+        if (pieceSprite.empty()) cut.sprite = &picture->sprite;
         cut.sortingLayer = picture->sortingLayer;
         cut.sortingOrder = picture->sortingOrder;
     }
@@ -84,7 +86,6 @@ SpriteFracturer::Cut SpriteFracturer::CutNow() const {
     cut.pieceSize = {size.x * s.x / static_cast<float>(cut.cols), size.y * s.y / static_cast<float>(cut.rows)};
     cut.layer = pieceLayer;
     cut.parent = transform().parent();
-    cut.name = name();
     return cut;
 }
 
@@ -114,8 +115,8 @@ void SpriteFracturer::PreparePieces() {
         for (int c = 0; c < cut.cols; ++c) {
             Engine::Vec2 at, velocity;
             Place(cut, c, r, centre, rotation, {}, at, velocity);
-            Engine::Json entry = PieceEntry(cut.name + "_Piece_" + std::to_string(prepared.size()), cut.layer, at, z,
-                                            rotation, velocity, Spin(c, r), cut.pieceSize, cut.sprite,
+            Engine::Json entry = PieceEntry(name() + "_Piece_" + std::to_string(prepared.size()), cut.layer, at, z,
+                                            rotation, velocity, Spin(c, r), cut.pieceSize, *cut.sprite,
                                             cut.sortingLayer, cut.sortingOrder);
             entry["active"] = false;
             Engine::GameObject* go = Engine::SceneLoader::BuildEntry(entry, *scene, cut.parent);
@@ -125,7 +126,9 @@ void SpriteFracturer::PreparePieces() {
             }
             prepared.push_back(go);
         }
-    preparedCut = std::move(cut);
+    preparedCut = cut;
+    preparedSprite = *cut.sprite;
+    preparedName = name();
 }
 
 void SpriteFracturer::DropPrepared() {
@@ -156,7 +159,7 @@ void SpriteFracturer::Fracture(Engine::Vec2 impactVelocity) {
     float z = transform().position().z;
     // The prepared pieces serve when they are all still there, asleep, and cut as the break cuts,
     // and the speeds are ones a body takes as read (a speed a body refuses is built as read).
-    bool usePrepared = cut.SameAs(preparedCut) && prepared.size() == static_cast<size_t>(cut.cols * cut.rows);
+    bool usePrepared = !prepared.empty() && FitsPrepared(cut) && prepared.size() == static_cast<size_t>(cut.cols * cut.rows);
     for (auto& p : prepared) {
         Engine::GameObject* go = p.Get();
         usePrepared = usePrepared && go && !go->IsDestroying() && !go->activeSelf() &&
@@ -188,8 +191,8 @@ void SpriteFracturer::Fracture(Engine::Vec2 impactVelocity) {
                 pieces.push_back(go);
                 continue;
             }
-            Engine::Json entry = PieceEntry(cut.name + "_Piece_" + std::to_string(pieces.size()), cut.layer, at, z,
-                                            rotation, velocity, Spin(c, r), cut.pieceSize, cut.sprite,
+            Engine::Json entry = PieceEntry(name() + "_Piece_" + std::to_string(pieces.size()), cut.layer, at, z,
+                                            rotation, velocity, Spin(c, r), cut.pieceSize, *cut.sprite,
                                             cut.sortingLayer, cut.sortingOrder);
             if (Engine::GameObject* go = Engine::SceneLoader::BuildEntry(entry, *scene, cut.parent))
                 pieces.push_back(go);

@@ -48,19 +48,19 @@ public:
 
 private:
     /// What a piece is made of, as the break works it out; the prepared pieces fit one of these.
+    /// The picture's name is pointed at, not copied: a break makes no string.
     struct Cut {
         bool picture = false;
         Engine::Vec2 pieceSize;
         Engine::Vec2 objectSize;  // the picture's size times the object's scale
-        std::string sprite;
+        const std::string* sprite = nullptr;
         int sortingLayer = 0;
         int sortingOrder = 0;
         int layer = 0;
         int cols = 1, rows = 1;
         Engine::Transform* parent = nullptr;
-        std::string name;
-        bool SameAs(const Cut& o) const;
     };
+    bool FitsPrepared(const Cut& cut) const;
     Cut CutNow() const;
     /// Where piece (c, r) of `cut` stands and flies for an object at `centre` turned `rotation`.
     void Place(const Cut& cut, int c, int r, Engine::Vec2 centre, float rotation, Engine::Vec2 impactVelocity,
@@ -70,6 +70,7 @@ private:
     bool fractured = false;
     std::vector<Engine::Ref<Engine::GameObject>> prepared;
     Cut preparedCut;
+    std::string preparedSprite, preparedName;
 };
 
 }  // namespace Vintrel
