@@ -148,7 +148,11 @@ void ParticleSystem::FireBursts(float from, float to) {
         if (b.time >= from && b.time < to) Emit(b.count);
 }
 
-void ParticleSystem::Update() { Simulate(Time().DeltaTime()); }
+void ParticleSystem::Update() {
+    // Most systems sit idle (Simulate would do nothing): they leave before the clock is read.
+    if (!playing && particles.empty()) return;
+    Simulate(Time().DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
