@@ -136,6 +136,16 @@ void LevelManager::Init() {
         player->Init(dragInput.Get(), equippedItemList, playerData->Tutorial);
     }
     SendEvent("level_start", std::vector<LogParameter>{{"level_num", LevelNumberText()}});
+    PrepareCompletedRecord();
+}
+
+void LevelManager::PrepareCompletedRecord() {
+    completedRecord = LogData{};
+    completedRecord.LogMessage = "level_completed";
+    completedRecord.parameters = std::vector<LogParameter>{{"level_num", ""}, {"stars_collected", ""}};
+    completedRecord.Level = LogLevel::Info;
+    completedRecord.LogToServer = true;
+    completedRecord.LogSender = Sender;
 }
 
 PlayerHandController* LevelManager::HangClimber(Engine::Collider2D* hold, Engine::Vec2 handPoint, bool tutorial) {
@@ -257,8 +267,12 @@ void LevelManager::EndGame(bool complete) {
         playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, levelStarEarned);
         playerData->RecordStars(levelInfo.levelIndex, levelStarEarned);  // level select shows the best run
         if (GameManager::i) GameManager::i->LevelCompleted(levelInfo);
-        SendEvent("level_completed", std::vector<LogParameter>{{"level_num", LevelNumberText()},
-                                                               {"stars_collected", std::to_string(levelStarEarned)}});
+        // The event SendEvent would make, in the record made at the start.
+        if (!completedRecord.parameters || completedRecord.parameters->size() != 2) PrepareCompletedRecord();
+        std::vector<LogParameter>& parameters = *completedRecord.parameters;
+        parameters[0].value = LevelNumberText();
+        parameters[1].value = std::to_string(levelStarEarned);
+        Log(completedRecord);
     } else {
         lost = true;
         SendEvent("level_over", std::vector<LogParameter>{{"level_num", LevelNumberText()}});

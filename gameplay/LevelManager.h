@@ -115,6 +115,9 @@ private:
     bool won = false;
     bool lost = false;
     double setUpRealTime = -1;
+    /// The level_completed event, made when the level starts: the win only fills in its values.
+    LogData completedRecord;
+    void PrepareCompletedRecord();
     /// The level_end record waiting for the end of the frame (made into JSON only for a trace).
     struct PendingEnd {
         bool waiting = false;
