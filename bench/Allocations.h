@@ -2,6 +2,7 @@
 // Heap allocations made by the calling thread (the benchmark binary replaces operator new to
 // count them), so a benchmark can report what a steady-state frame allocates.
 #include <cstdint>
+#include <string>
 
 namespace BenchSupport {
 
@@ -17,5 +18,12 @@ public:
 private:
     uint64_t start;
 };
+
+/// Where allocations come from: with CRAGLINE_ALLOC_STACKS set in the environment, the call
+/// stacks of this thread's allocations made while a recording is on are kept (grouped, counted)
+/// and printed to stderr by PrintAllocationStacks, symbolised with addr2line. Off, it costs a flag.
+bool AllocationStacksWanted();
+void RecordAllocationStacks(bool on);
+void PrintAllocationStacks(const std::string& title);
 
 }  // namespace BenchSupport

@@ -72,7 +72,9 @@ void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
                 int runFrames = 0;
                 while (!session.Ended() && session.LevelTime() < last + 10) {
                     uint64_t before = count.Count();
+                    BenchSupport::RecordAllocationStacks(true);
                     PlayedFrame(session);
+                    BenchSupport::RecordAllocationStacks(false);
                     ++runFrames;
                     if (count.Count() != before) ++allocatingFrames;
                 }
@@ -87,6 +89,8 @@ void BM_LevelReplay_NoDraw(benchmark::State& state, int level) {
         complete = complete && run.complete;
     }
     double cpu = ThreadSeconds() - cpuBegan;
+    BenchSupport::PrintAllocationStacks("level " + std::to_string(level) + ", played frames of " +
+                                        std::to_string(state.iterations()) + " runs");
     if (!complete) state.SkipWithError("the stored solution no longer finishes the level");
     // Simulated seconds per real second (the "x real time" figure), and per second of this
     // thread's processor time, which other work on a loaded machine does not stretch: the whole

@@ -66,6 +66,8 @@ void DragInput::Start() {
     if (isAI) return;
     if (HoldFreePreferred()) holdFree = true;
     cachedRectTransform = GetComponent<Engine::RectTransform>();
+    // The drag line gets its two ends every frame it shows: their room is made here, not in play.
+    if (Engine::LineRenderer* line = inputLine.Get()) line->positions.reserve(2);
     SetLineVisible(false);
     SetCancelVisible(false);
 }

@@ -116,6 +116,10 @@ void LevelManager::Init() {
         if (const LevelInfo* info = gm->SetupLevelMode()) levelInfo = *info;
     }
 
+    // The win records this level's stars: the record's room is made now, not in the winning frame.
+    if (levelInfo.levelIndex >= 0 && levelInfo.levelIndex <= PlayerData::MaxRecordedLevel)
+        playerData->LevelStars.reserve(static_cast<size_t>(levelInfo.levelIndex) + 1);
+
     gripCounter = numberOfGrip;
     if (UIManager* hud = ui.Get()) hud->Init(*playerData, &levelInfo, numberOfGrip);
 
@@ -132,6 +136,16 @@ void LevelManager::Init() {
         player->Init(dragInput.Get(), equippedItemList, playerData->Tutorial);
     }
     SendEvent("level_start", std::vector<LogParameter>{{"level_num", LevelNumberText()}});
+    PrepareCompletedRecord();
+}
+
+void LevelManager::PrepareCompletedRecord() {
+    completedRecord = LogData{};
+    completedRecord.LogMessage = "level_completed";
+    completedRecord.parameters = std::vector<LogParameter>{{"level_num", ""}, {"stars_collected", ""}};
+    completedRecord.Level = LogLevel::Info;
+    completedRecord.LogToServer = true;
+    completedRecord.LogSender = Sender;
 }
 
 PlayerHandController* LevelManager::HangClimber(Engine::Collider2D* hold, Engine::Vec2 handPoint, bool tutorial) {
@@ -253,8 +267,12 @@ void LevelManager::EndGame(bool complete) {
         playerData->StarsEarned = PlayerData::AddStars(playerData->StarsEarned, levelStarEarned);
         playerData->RecordStars(levelInfo.levelIndex, levelStarEarned);  // level select shows the best run
         if (GameManager::i) GameManager::i->LevelCompleted(levelInfo);
-        SendEvent("level_completed", std::vector<LogParameter>{{"level_num", LevelNumberText()},
-                                                               {"stars_collected", std::to_string(levelStarEarned)}});
+        // The event SendEvent would make, in the record made at the start.
+        if (!completedRecord.parameters || completedRecord.parameters->size() != 2) PrepareCompletedRecord();
+        std::vector<LogParameter>& parameters = *completedRecord.parameters;
+        parameters[0].value = LevelNumberText();
+        parameters[1].value = std::to_string(levelStarEarned);
+        Log(completedRecord);
     } else {
         lost = true;
         SendEvent("level_over", std::vector<LogParameter>{{"level_num", LevelNumberText()}});
@@ -264,7 +282,7 @@ void LevelManager::EndGame(bool complete) {
     }
     // Written at the end of the frame, after whatever the ending frame itself reports (the grab
     // that reached the end hold), so a run's trace ends on it.
-    pendingEnd = Engine::Json{{"complete", complete}, {"level", levelInfo.levelIndex}, {"stars", levelStarEarned}};
+    pendingEnd = {true, complete, levelInfo.levelIndex, levelStarEarned};
 }
 
 void LevelManager::Strand() {
@@ -274,9 +292,12 @@ void LevelManager::Strand() {
 }
 
 void LevelManager::LateUpdate() {
-    if (pendingEnd.is_null()) return;
-    Engine::Trace::Write("level_end", pendingEnd);
-    pendingEnd = nullptr;
+    if (!pendingEnd.waiting) return;
+    pendingEnd.waiting = false;
+    if (Engine::Trace::Active())
+        Engine::Trace::Write("level_end", Engine::Json{{"complete", pendingEnd.complete},
+                                                       {"level", pendingEnd.level},
+                                                       {"stars", pendingEnd.stars}});
 }
 
 void LevelManager::OnButtonPressed(ButtonAction action) {

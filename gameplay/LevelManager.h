@@ -115,8 +115,16 @@ private:
     bool won = false;
     bool lost = false;
     double setUpRealTime = -1;
-    /// The level_end record waiting for the end of the frame.
-    Engine::Json pendingEnd;
+    /// The level_completed event, made when the level starts: the win only fills in its values.
+    LogData completedRecord;
+    void PrepareCompletedRecord();
+    /// The level_end record waiting for the end of the frame (made into JSON only for a trace).
+    struct PendingEnd {
+        bool waiting = false;
+        bool complete = false;
+        int level = 0;
+        int stars = 0;
+    } pendingEnd;
     int misses = 0;
 };
 

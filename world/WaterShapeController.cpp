@@ -44,7 +44,40 @@ void WaterShapeController::Start() {
         for (Engine::Transform* child : parent->transform().Children())
             StartRoutine(DestroyNextFrame(&child->gameObject()));
     StartRoutine(CreateWaves());
+    PreparePoints();  // after the old points were listed: these are not theirs to remove
 }
+
+void WaterShapeController::PreparePoints() {
+    DropPreparedPoints();
+    const int W = std::max(0, WavesCount);
+    springs.reserve(static_cast<size_t>(W) + 2);
+    live.reserve(static_cast<size_t>(W) + 2);
+    if (Engine::SpriteShapeRenderer* shape = spriteShapeController.Get())
+        shape->spline.points.reserve(shape->spline.points.size() + static_cast<size_t>(W));
+    Engine::GameObject* parent = wavePoints.Get();
+    Engine::Scene* scene = parent ? parent->scene() : nullptr;
+    if (!scene || !wavePointPref) return;
+    preparedPoints.reserve(static_cast<size_t>(W) + 2);
+    for (int i = 0; i < W + 2; ++i) {
+        // Built as Instantiate builds it, but switched off before any of its lifecycle runs.
+        Engine::GameObject* point = Engine::SceneLoader::BuildEntry(
+            Engine::Json{{"template", wavePointPref.path}, {"active", false}}, *scene, &parent->transform());
+        if (!point) {
+            DropPreparedPoints();
+            return;
+        }
+        preparedPoints.push_back(point);
+    }
+    preparedFrom = wavePointPref;
+}
+
+void WaterShapeController::DropPreparedPoints() {
+    for (auto& p : preparedPoints)
+        if (Engine::GameObject* go = p.Get(); go && !go->IsDestroying()) Engine::Destroy(go);
+    preparedPoints.clear();
+}
+
+void WaterShapeController::OnDestroy() { DropPreparedPoints(); }
 
 Engine::Routine WaterShapeController::DestroyNextFrame(Engine::Ref<Engine::GameObject> point) {
     co_await Engine::NextFrame();
@@ -80,6 +113,15 @@ void WaterShapeController::SetWaves() {
     springs.reserve(static_cast<size_t>(W) + 2);
     live.reserve(static_cast<size_t>(W) + 2);
     Engine::GameObject* parent = wavePoints.Get();
+    // The prepared points serve when all are there, asleep, under this parent, from this template.
+    bool usePrepared = parent && wavePointPref && wavePointPref == preparedFrom &&
+                       preparedPoints.size() == static_cast<size_t>(W) + 2;
+    for (auto& p : preparedPoints) {
+        Engine::GameObject* go = p.Get();
+        usePrepared = usePrepared && go && !go->IsDestroying() && !go->activeSelf() &&
+                      go->transform().parent() == &parent->transform();
+    }
+    if (!usePrepared) DropPreparedPoints();
     for (int i = 1; i <= W + 2; ++i) {
         Engine::Vec2 p = spline.GetPosition(i);
         Engine::Vec2 prev = i < 2 ? p : spline.GetPosition(i - 1);
@@ -91,13 +133,20 @@ void WaterShapeController::SetWaves() {
         spline.SetLeftTangent(i, left);
 
         if (!parent || !wavePointPref) continue;
-        Engine::GameObject* point = Engine::Instantiate(wavePointPref, &parent->transform());
+        Engine::GameObject* point = nullptr;
+        if (usePrepared) {
+            point = preparedPoints[static_cast<size_t>(i - 1)].Get();
+            point->SetActive(true);
+        } else {
+            point = Engine::Instantiate(wavePointPref, &parent->transform());
+        }
         WaterSpring* spring = point ? point->GetComponent<WaterSpring>() : nullptr;
         if (!spring) continue;
         point->transform().SetLocalPosition(Engine::Vec3(p, 0));
         spring->Init(shape);
         springs.emplace_back(spring);
     }
+    preparedPoints.clear();
 }
 
 void WaterShapeController::FixedUpdate() {

@@ -37,18 +37,27 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> bubbleParticlesPool;
 
     void Start() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
     void Fields(Engine::FieldVisitor& f) override;
 
     /// Rebuilds the surface points and their springs from the shape's fixed points.
     void SetWaves();
+    /// Spring points built when the level starts, inactive, for the surface's first build.
+    const std::vector<Engine::Ref<Engine::GameObject>>& PreparedPoints() const { return preparedPoints; }
 
 private:
     Engine::Routine CreateWaves();
     Engine::Routine DestroyNextFrame(Engine::Ref<Engine::GameObject> point);
     /// The springs found this step (null where one is gone), kept so a step allocates nothing.
     std::vector<WaterSpring*> live;
+    /// Builds the first surface's spring points ahead, inactive, and makes the lists' room: the
+    /// surface's build then only switches them on, as instantiating them there would.
+    void PreparePoints();
+    void DropPreparedPoints();
+    std::vector<Engine::Ref<Engine::GameObject>> preparedPoints;
+    Engine::Prefab preparedFrom;
 };
 
 }  // namespace Vintrel

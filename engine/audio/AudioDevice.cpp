@@ -33,6 +33,9 @@ public:
     int Order() const override { return 100; }
 };
 
+// Clip buffers the device's lists have room for from the start (a level uses a few dozen).
+constexpr size_t ReservedBuffers = 128;
+
 struct State {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -134,6 +137,15 @@ void Started() {
     alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
     s.sampleRate = rate;
     alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
+    // Room for every source the pool may make and the clips of a level, made with the device so
+    // that a level's first sounds in play add to these lists without growing them.
+    s.freeSources.reserve(AudioDevice::MaxSources);
+    s.inUse.reserve(AudioDevice::MaxSources);
+    s.silent.reserve(AudioDevice::MaxSources);
+    s.sources.reserve(AudioDevice::MaxSources);
+    s.calling.reserve(AudioDevice::MaxSources);
+    s.buffers.reserve(ReservedBuffers);
+    s.bufferShapes.reserve(ReservedBuffers);
     Hook();
 }
 

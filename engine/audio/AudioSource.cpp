@@ -238,6 +238,7 @@ void AudioSource::SetOutput(AudioGroup output) {
 }
 
 void AudioSource::OnEnable() {
+    oneShots.reserve(MaxOneShots);
     if (playOnAwake) Play();
 }
 
@@ -258,6 +259,8 @@ void AudioSource::Fields(FieldVisitor& f) {
     f("playOnAwake", playOnAwake);
     f("output", groupName);
     if (!f.Reading()) return;
+    // Read at the load, on inactive objects too: the one-shots' room is made then, not at the first shot.
+    oneShots.reserve(MaxOneShots);
     SetClip(clipField);
     SetVolume(volumeValue);
     SetLoop(looping);

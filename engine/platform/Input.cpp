@@ -7,6 +7,7 @@
 
 namespace Engine::Input {
 namespace {
+constexpr size_t ReservedEvents = 16;
 struct State {
     std::vector<PointerEvent> events;
     bool held = false;
@@ -63,6 +64,14 @@ bool GetKeyDown(const std::string& name) { return state().pressedThisFrame.count
 bool GetKey(const std::string& name) { return state().down.count(name) > 0; }
 const std::string& TextTyped() { return state().typed; }
 
-void Reset() { state() = State{}; }
+void Reset() {
+    // A reset comes with a load: the events' room stays (or is made), so the first touch in play
+    // grows nothing.
+    std::vector<PointerEvent> events = std::move(state().events);
+    events.clear();
+    events.reserve(ReservedEvents);
+    state() = State{};
+    state().events = std::move(events);
+}
 
 }  // namespace Engine::Input

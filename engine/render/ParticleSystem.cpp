@@ -69,13 +69,18 @@ void ParticleSystem::Fields(FieldVisitor& f) {
     f("colorOverLifetime", colorOverLifetime);
     f("sizeOverLifetime", sizeOverLifetime);
     f("texture", texture);
+    // Systems on inactive objects (effects switched on in play) are read at the load: their
+    // room is made then, not at their first emission.
+    if (f.Reading()) ReserveRoom();
 }
+
+void ParticleSystem::ReserveRoom() { particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0))); }
 
 Vec2 ParticleSystem::EmitterPosition() const { return transform().position().xy(); }
 
 void ParticleSystem::OnEnable() {
     // Room for the most it may hold, so emitting in play never grows the list.
-    particles.reserve(static_cast<size_t>(std::max(main.maxParticles, 0)));
+    ReserveRoom();
     lastPosition = EmitterPosition();
     if (main.playOnAwake) Play();
 }
@@ -143,7 +148,11 @@ void ParticleSystem::FireBursts(float from, float to) {
         if (b.time >= from && b.time < to) Emit(b.count);
 }
 
-void ParticleSystem::Update() { Simulate(Time().DeltaTime()); }
+void ParticleSystem::Update() {
+    // Most systems sit idle (Simulate would do nothing): they leave before the clock is read.
+    if (!playing && particles.empty()) return;
+    Simulate(Time().DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
@@ -207,10 +216,16 @@ void ParticleSystem::Stopped() {
 }
 
 Bounds ParticleSystem::bounds() const {
-    std::vector<Vec2> pts{EmitterPosition()};
-    Vec2 base = main.simulationSpace == ParticleSpace::Local ? EmitterPosition() : Vec2{};
-    for (const Particle& p : particles) pts.push_back(base + p.position);
-    return Bounds::Enclosing(pts);
+    // Bounds::Enclosing of the emitter and the particles, without a list of them.
+    Vec2 emitter = EmitterPosition();
+    Vec2 base = main.simulationSpace == ParticleSpace::Local ? emitter : Vec2{};
+    Vec2 lo = emitter, hi = emitter;
+    for (const Particle& p : particles) {
+        Vec2 at = base + p.position;
+        lo = {std::min(lo.x, at.x), std::min(lo.y, at.y)};
+        hi = {std::max(hi.x, at.x), std::max(hi.y, at.y)};
+    }
+    return {(lo + hi) * 0.5f, hi - lo};
 }
 
 void ParticleSystem::Prepare(RenderContext& ctx) { ctx.Textures().Get(texture); }

@@ -104,6 +104,8 @@ public:
     /// Seconds into the current cycle.
     float time() const { return elapsed; }
     const std::vector<Particle>& Particles() const { return particles; }
+    /// Particles the list has room for without growing.
+    size_t ReservedParticles() const { return particles.capacity(); }
 
     void OnEnable() override;
     void Update() override;
@@ -113,6 +115,7 @@ public:
     void Fields(FieldVisitor& f) override;
 
 private:
+    void ReserveRoom();
     void Spawn(Vec2 origin);
     void FireBursts(float from, float to);
     /// Emission is over and the last particle gone: the stop action.

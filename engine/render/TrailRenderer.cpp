@@ -19,7 +19,18 @@ Vec2 TrailRenderer::GetPosition(int i) const {
     return i >= 0 && i < positionCount() ? points[static_cast<size_t>(i)].position : Vec2{};
 }
 
-void TrailRenderer::OnEnable() { points.clear(); }
+void TrailRenderer::OnEnable() {
+    points.clear();
+    ReserveRoom();
+}
+
+void TrailRenderer::ReserveRoom() {
+    // A point a frame lives `time` seconds: room for that many at a fast frame rate, made while
+    // the level loads so a swing in play never grows the list.
+    if (time <= 0) return;
+    double most = std::min(static_cast<double>(time) * ReservedFramesPerSecond + 2.0, static_cast<double>(MaxReservedPoints));
+    points.reserve(static_cast<size_t>(most));
+}
 
 void TrailRenderer::DropExpired(double now) {
     if (time < 0) {
@@ -40,10 +51,16 @@ void TrailRenderer::LateUpdate() {
 }
 
 Bounds TrailRenderer::bounds() const {
-    std::vector<Vec2> all;
-    for (const Point& p : points) all.push_back(p.position);
-    all.push_back(transform().position().xy());
-    return Bounds::Enclosing(all);
+    // Bounds::Enclosing of the points and the head, without a list of them.
+    Vec2 head = transform().position().xy();
+    Vec2 lo = points.empty() ? head : points.front().position, hi = lo;
+    auto take = [&](Vec2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    };
+    for (const Point& p : points) take(p.position);
+    take(head);
+    return {(lo + hi) * 0.5f, hi - lo};
 }
 
 void TrailRenderer::Draw(RenderContext& ctx) {
@@ -79,6 +96,8 @@ void TrailRenderer::Fields(FieldVisitor& f) {
     f("endWidth", endWidth);
     f("startColor", startColor);
     f("endColor", endColor);
+    // Inactive trails are read at the load too: their room is made then, not at their first show.
+    if (f.Reading()) ReserveRoom();
 }
 
 }  // namespace Engine

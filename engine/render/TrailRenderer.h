@@ -24,6 +24,11 @@ public:
     /// Points kept (the moving head is not counted).
     int positionCount() const { return static_cast<int>(points.size()); }
     Vec2 GetPosition(int index) const;
+    /// Points the list has room for without growing.
+    size_t ReservedPoints() const { return points.capacity(); }
+    /// The room made for a trail: `time` seconds of points at this many frames a second.
+    static constexpr double ReservedFramesPerSecond = 240;
+    static constexpr double MaxReservedPoints = 4096;
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -37,6 +42,7 @@ private:
         double born;
     };
     void DropExpired(double now);
+    void ReserveRoom();
     std::vector<Point> points;  // oldest first
 };
 

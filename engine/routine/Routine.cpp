@@ -109,12 +109,56 @@ void FreeRoutineFrame(void* frame) noexcept {
 std::size_t KeptRoutineFrames() { return pool.kept; }
 }  // namespace Detail
 
+namespace {
+// Lists with room, given back by runners whose routines all ended, so that a component's first
+// routine in play takes room an earlier runner had instead of asking the heap.
+constexpr std::size_t kKeptLists = 256;
+template <class T>
+std::vector<std::vector<T>>& KeptRoom() {
+    // Never freed: a runner may give its room back while the thread (or the program) ends.
+    static thread_local auto* lists = [] {
+        auto* made = new std::vector<std::vector<T>>();
+        made->reserve(kKeptLists);
+        return made;
+    }();
+    return *lists;
+}
+template <class T>
+void TakeRoom(std::vector<T>& list) {
+    if (list.capacity() != 0) return;
+    auto& lists = KeptRoom<T>();
+    if (lists.empty()) {
+        list.reserve(4);  // a first runner: room for a few at once, in one block
+        return;
+    }
+    list.swap(lists.back());
+    lists.pop_back();
+}
+template <class T>
+void GiveRoom(std::vector<T>& list) {
+    if (list.capacity() == 0) return;
+    list.clear();
+    auto& lists = KeptRoom<T>();
+    if (lists.size() >= kKeptLists) return;  // enough kept: this one goes back to the heap with its runner
+    lists.emplace_back().swap(list);
+}
+/// A runner with nothing left hands its lists' room on to the next runner that starts one
+/// (unless a routine destroyed on the way started another in it).
+template <class E, class H>
+void GiveBackIfIdle(std::vector<E>& entries, std::vector<H>& spare, int depth) {
+    if (!entries.empty() || depth != 0) return;
+    GiveRoom(entries);
+    GiveRoom(spare);
+}
+}  // namespace
+
 RoutineRunner* RoutineRunner::Current() { return currentRunner; }
 
 RoutineHandle RoutineRunner::Start(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     uint64_t id = nextId++;
+    TakeRoom(entries);
     entries.push_back({id, h});
     Resume(entries.back());
     return {id};
@@ -124,6 +168,7 @@ RoutineHandle RoutineRunner::StartChild(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     uint64_t id = nextId++;
+    TakeRoom(entries);
     entries.push_back({id, h, false, resuming});
     Resume(entries.back());
     return {id};
@@ -195,6 +240,7 @@ void RoutineRunner::Stop(RoutineHandle h) {
 void RoutineRunner::StopAll() {
     for (auto& e : entries) e.stopped = true;
     if (depth == 0) Compact();
+    GiveBackIfIdle(entries, spareDead, depth);  // a runner going away leaves its room to the next
 }
 
 bool RoutineRunner::IsRunning(RoutineHandle h) const {
@@ -208,6 +254,7 @@ void RoutineRunner::Compact() {
     if (std::none_of(entries.begin(), entries.end(), [](const Entry& e) { return e.stopped; })) return;
     std::vector<Routine::Handle> dead = std::move(spareDead);
     dead.clear();
+    TakeRoom(dead);
     std::erase_if(entries, [&](const Entry& e) {
         if (!e.stopped) return false;
         dead.push_back(e.handle);
@@ -215,7 +262,9 @@ void RoutineRunner::Compact() {
     });
     for (auto h : dead) h.destroy();
     dead.clear();
-    if (dead.capacity() > spareDead.capacity()) spareDead = std::move(dead);
+    if (dead.capacity() > spareDead.capacity()) std::swap(spareDead, dead);
+    GiveRoom(dead);
+    GiveBackIfIdle(entries, spareDead, depth);
 }
 
 }  // namespace Engine

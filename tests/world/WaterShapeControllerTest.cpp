@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -24,7 +25,7 @@ namespace {
 class WaterShapeControllerTest : public EngineTest {
 protected:
     /// A 4 x 1 pool centred at the origin with `waves` surface points and `bubbles` bubble effects.
-    void MakeWater(int waves, int bubbles = 2) {
+    void MakeWater(int waves, int bubbles = 2, int frames = 4) {
         Json pts = Json::array();
         for (Vec2 p : {Vec2{-2, -0.5f}, Vec2{-2, 0.5f}, Vec2{2, 0.5f}, Vec2{2, -0.5f}})
             pts.push_back({{"position", {p.x, p.y}}});
@@ -55,7 +56,7 @@ protected:
         controller = water->GetComponent<Vintrel::WaterShapeController>();
         shape = water->GetComponent<Engine::SpriteShapeRenderer>();
         ASSERT_NE(controller, nullptr);
-        StepFrames(4);  // the build takes a couple of frames
+        StepFrames(frames);  // the build takes a couple of frames
     }
     Vintrel::WaterSpring* Spring(size_t k) { return controller->springs.at(k).Get(); }
     size_t WavePointCount() { return water->transform().Find("WavePoints")->Children().size(); }
@@ -121,6 +122,58 @@ TEST_F(WaterShapeControllerTest, TheOldSpringPointsStayForOneFrameOfARebuildAndT
     ASSERT_EQ(controller->springs.size(), 6u) << "built in the frame they went";
     for (size_t k = 0; k < 6; ++k) EXPECT_EQ(Spring(k)->waveIndex, static_cast<int>(k) + 1);
     EXPECT_EQ(WavePointCount(), 6u);
+}
+
+TEST_F(WaterShapeControllerTest, TheFirstSurfaceSwitchesOnPointsPreparedAtTheStartThatMatchInstantiatedOnes) {
+    MakeWater(3, 2, 1);  // the first frame runs Start: the points are made, asleep
+    const auto prepared = controller->PreparedPoints();
+    ASSERT_EQ(prepared.size(), 5u);
+    for (auto& p : prepared) {
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->activeSelf());
+        EXPECT_EQ(p->transform().parent(), water->transform().Find("WavePoints"));
+    }
+    EXPECT_TRUE(controller->springs.empty());
+    const size_t objects = Engine::Scenes().GetActiveScene()->Objects().size();
+    StepFrames(1);  // the surface's build
+    EXPECT_EQ(Engine::Scenes().GetActiveScene()->Objects().size(), objects) << "nothing instantiated in play";
+    EXPECT_TRUE(controller->PreparedPoints().empty());
+    ASSERT_EQ(controller->springs.size(), prepared.size());
+    Engine::Transform* points = water->transform().Find("WavePoints");
+    for (size_t k = 0; k < prepared.size(); ++k) {
+        SCOPED_TRACE(k);
+        Engine::GameObject* point = prepared[k].Get();
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(&Spring(k)->gameObject(), point);
+        EXPECT_TRUE(point->activeInHierarchy());
+        EXPECT_EQ(Spring(k)->waveIndex, static_cast<int>(k) + 1);
+        // An instantiated point placed the same way reads the same, ids aside.
+        Engine::GameObject* made = Engine::Instantiate(Engine::Prefab{"templates/levels/WaterSpring.json"}, points);
+        ASSERT_NE(made, nullptr);
+        made->transform().SetLocalPosition(point->transform().localPosition);
+        // Ids aside, and the spring's own state that Init sets on the surface's points only.
+        auto describe = [](Engine::GameObject& go) {
+            Json j = Engine::SceneLoader::Describe(go);
+            std::function<void(Json&)> drop = [&](Json& x) {
+                if (x.is_object()) {
+                    x.erase("$id");
+                    x.erase("$transform");
+                    if (x.value("type", "") == "WaterSpring")
+                        for (const char* k : {"waveIndex", "height", "target_height", "spriteShapeController"})
+                            x.erase(k);
+                }
+                if (x.is_structured())
+                    for (auto& item : x) drop(item);
+            };
+            drop(j);
+            return j;
+        };
+        Json a = describe(*point), b = describe(*made);
+        EXPECT_EQ(a, b);
+        Engine::Destroy(made);
+    }
+    StepFrames(1);
+    EXPECT_EQ(WavePointCount(), prepared.size());
 }
 
 TEST_F(WaterShapeControllerTest, ADisplacedSpringPullsBackPassesItsHeightOnAndTheShapeFollows) {

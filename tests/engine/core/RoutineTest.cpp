@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -291,6 +292,49 @@ TEST_F(RoutineTest, RoutinesStartedAndStoppedFromEachOthersFramesAllEnd) {
     EXPECT_EQ(live, 7);
     h->StopAllRoutines();  // before `live` goes out of scope
     EXPECT_EQ(live, 0);
+}
+
+TEST_F(RoutineTest, RunnersTakingTheRoomOfEndedOnesStartClean) {
+    // Runners whose routines were stopped, ended or that went away leave their lists' room
+    // behind; the runners after them see none of what was in it.
+    int never = 0;
+    for (int way = 0; way < 3; ++way) {
+        auto gone = std::make_unique<RoutineRunner>();
+        for (int k = 0; k < 5; ++k) gone->Start(SetAfter(WaitForSeconds(10), &never));
+        if (way == 0) gone->StopAll();
+        if (way == 1) {
+            RoutineRunner quick;
+            int ended = 0;
+            quick.Start(SetAfter(NextFrame(), &ended));
+            StepFrames(1);
+            quick.Tick();
+            EXPECT_EQ(ended, 1);
+            EXPECT_TRUE(quick.Empty());
+        }
+        gone.reset();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(way * 10 + round);
+            RoutineRunner r;
+            EXPECT_TRUE(r.Empty());
+            int a = 0, b = 0;
+            RoutineHandle ha = r.Start(SetAfter(NextFrame(), &a));
+            RoutineHandle hb = r.Start(SetAfter(WaitForSeconds(10), &b));
+            EXPECT_EQ(ha.id, 1u) << "numbered from the start";
+            EXPECT_TRUE(r.IsRunning(ha));
+            EXPECT_TRUE(r.IsRunning(hb));
+            StepFrames(1);
+            r.Tick();
+            EXPECT_EQ(a, 1);
+            EXPECT_FALSE(r.IsRunning(ha));
+            EXPECT_TRUE(r.IsRunning(hb));
+            r.Stop(hb);
+            EXPECT_TRUE(r.Empty());
+            EXPECT_EQ(b, 0);
+            r.Tick();
+            EXPECT_EQ(a, 1) << "nothing left over resumes";
+        }
+    }
+    EXPECT_EQ(never, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/EngineFixture.h"
 
@@ -183,6 +184,43 @@ TEST_F(ParticleTest, ModulesReadFromAFile) {
     ASSERT_EQ(ps->emission.bursts.size(), 1u);
     EXPECT_EQ(ps->emission.bursts[0].count, 6);
     EXPECT_FLOAT_EQ(ps->sizeOverLifetime.size.Evaluate(0.25f), 0.75f);
+}
+
+TEST_F(ParticleTest, AnInactiveSystemReadFromAFileHasItsRoomBeforeItFirstEmits) {
+    // An effect switched on in play (a glow, a bubble): built off, as a level file has it.
+    Json entry{{"name", "Glow"},
+               {"active", false},
+               {"components", Json::array({Json{{"type", "ParticleSystem"},
+                                                {"main", {{"maxParticles", 40}, {"playOnAwake", true}}},
+                                                {"emission", {{"rateOverTime", 0}, {"bursts", Json::array({Json{{"time", 0}, {"count", 40}}})}}}}})}};
+    GameObject* go = SceneLoader::BuildEntry(entry, Scene(), nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* ps = go->GetComponent<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_GE(ps->ReservedParticles(), 40u) << "made at the load";
+    const size_t room = ps->ReservedParticles();
+    go->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(ps->particleCount(), 40);
+    EXPECT_EQ(ps->ReservedParticles(), room) << "emitting did not grow the list";
+}
+
+TEST_F(ParticleTest, BoundsEncloseTheEmitterAndEveryParticleInBothSpaces) {
+    for (ParticleSpace space : {ParticleSpace::World, ParticleSpace::Local}) {
+        ParticleSystem* ps = Burst(12, 2);
+        ps->main.simulationSpace = space;
+        ps->main.startSpeed = FloatRange(1, 3);
+        ps->transform().SetPosition({1.5f, -2, 0});
+        StepSeconds(0.3);
+        ASSERT_EQ(ps->particleCount(), 12);
+        std::vector<Vec2> points{ps->transform().position().xy()};
+        Vec2 base = space == ParticleSpace::Local ? ps->transform().position().xy() : Vec2{};
+        for (const auto& p : ps->Particles()) points.push_back(base + p.position);
+        Bounds want = Bounds::Enclosing(points), got = ps->bounds();
+        EXPECT_EQ(got.center, want.center);
+        EXPECT_EQ(got.size, want.size);
+        EXPECT_GT(got.size.x, 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
 
@@ -84,6 +86,39 @@ TEST_F(TrailTest, TimeIsGameTime) {
     Time().SetTimeScale(0);  // paused: nothing moves and nothing ages
     StepSeconds(2.0);
     EXPECT_EQ(trail->positionCount(), before);
+}
+
+TEST_F(TrailTest, ItsRoomIsMadeAtTheLoadAndASwingNeverGrowsIt) {
+    // Read from a file as a level builds it, on an object that is off until play needs it.
+    Json entry{{"name", "Swing"},
+               {"active", false},
+               {"components", Json::array({Json{{"type", "TrailRenderer"}, {"time", 0.25}, {"minVertexDistance", 0.0}}})}};
+    GameObject* go = SceneLoader::BuildEntry(entry, *Scenes().GetActiveScene(), nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* swing = go->GetComponent<TrailRenderer>();
+    const size_t room = swing->ReservedPoints();
+    EXPECT_GE(room, static_cast<size_t>(0.25 * TrailRenderer::ReservedFramesPerSecond));
+    go->AddComponent<Mover>()->speed = 3;
+    go->SetActive(true);
+    StepSeconds(1.0);  // a point a frame, each living a quarter second
+    EXPECT_GT(swing->positionCount(), 10);
+    EXPECT_EQ(swing->ReservedPoints(), room);
+}
+
+TEST_F(TrailTest, BoundsEncloseThePointsAndTheHead) {
+    mover->speed = 2;
+    StepSeconds(0.3);
+    ASSERT_GT(trail->positionCount(), 2);
+    std::vector<Vec2> points;
+    for (int i = 0; i < trail->positionCount(); ++i) points.push_back(trail->GetPosition(i));
+    points.push_back(trail->transform().position().xy());
+    Bounds want = Bounds::Enclosing(points), got = trail->bounds();
+    EXPECT_EQ(got.center, want.center);
+    EXPECT_EQ(got.size, want.size);
+    trail->Clear();
+    Bounds head = trail->bounds();
+    EXPECT_EQ(head.center, trail->transform().position().xy());
+    EXPECT_EQ(head.size, (Vec2{0, 0}));
 }
 
 }  // namespace
