@@ -86,7 +86,6 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
                 SDL_SetTextureAlphaMod(drawn, tint.a);
             }
         }
-        if (drawn == texture) drawn = Unparked(texture, blend, tint);
         if (blend != SDL_BLENDMODE_BLEND || !CopyCoveredParts(drawn, hasSrc ? &srcRect : nullptr, d))
             SDL_RenderCopyF(renderer, drawn, hasSrc ? &srcRect : nullptr, &d);
         if (recording) {
@@ -100,7 +99,6 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
         }
         return;
     }
-    texture = Unparked(texture, blend, tint);
     if (std::fabs(degrees) < 1e-3f || !quadRotation) {
         SDL_FPoint center{pivot.x, pivot.y};
         SDL_RenderCopyExF(renderer, texture, src ? &srcRect : nullptr, &d, degrees, &center,
@@ -155,17 +153,6 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const PixelRect* src, cons
     }
 }
 
-// A picture whose own pixels were let go (drawn only through kept copies) has them back.
-SDL_Texture* RenderContext::Unparked(SDL_Texture* texture, int blendMode, Rgba8 tint) const {
-    SDL_Texture* full = textures.Full(texture);
-    if (full != texture) {
-        SDL_SetTextureBlendMode(full, static_cast<SDL_BlendMode>(blendMode));
-        SDL_SetTextureColorMod(full, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(full, tint.a);
-    }
-    return full;
-}
-
 // A blended 1:1 copy of only the parts of the picture that are not wholly see-through: SDL
 // leaves the pixels under a see-through one as they were, so the frame comes out the same.
 bool RenderContext::CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const {
@@ -214,7 +201,6 @@ void RenderContext::DrawTriangles(SDL_Texture* texture, const std::vector<Vertex
                                   const std::vector<int>& indices, bool disjoint) const {
     if (vertices.empty()) return;
     if (texture) {
-        texture = textures.Full(texture, true);  // a still shape keeps its fill's texture
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         if (PictureOf(texture)) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // vertices may fade it

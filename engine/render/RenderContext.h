@@ -88,7 +88,6 @@ private:
     static bool FitsStretching(const SDL_FRect& d);
     bool BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
     bool CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const;
-    SDL_Texture* Unparked(SDL_Texture* texture, int blendMode, Rgba8 tint) const;
     void WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w, int h) const;
     SDL_Renderer* renderer;
     int width, height;

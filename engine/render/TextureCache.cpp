@@ -20,8 +20,6 @@ constexpr uint64_t ScaledKeepFrames = 60;
 // Sizes seen at most: a picture drawn at a new size every frame (a growing tween, particles)
 // adds candidates that are dropped again after ScaledKeepFrames.
 constexpr size_t MaxScaledEntries = 64;
-// A picture drawn only through kept stretched copies for this many frames lets its own pixels go.
-constexpr uint64_t ParkFrames = 120;
 // About two and a half full phone screens of kept pixels (10 MB).
 constexpr int64_t MaxScaledPixels = int64_t{2600} * 1000;
 std::map<uint64_t, TextureCache*>& liveCaches() {
@@ -114,12 +112,10 @@ void TextureCache::Clear() {
     ReleaseScaled();
     for (auto& [path, e] : textures) {
         if (!e) continue;
-        if (e->texture.sdl && e->texture.sdl != e->standIn) SDL_DestroyTexture(e->texture.sdl);
-        if (e->standIn) SDL_DestroyTexture(e->standIn);
+        if (e->texture.sdl) SDL_DestroyTexture(e->texture.sdl);
         if (e->silhouette.sdl) SDL_DestroyTexture(e->silhouette.sdl);
     }
     textures.clear();
-    pictures.clear();
     covered.clear();
     for (SDL_Texture* t : targets) SDL_DestroyTexture(t);
     targets.clear();
@@ -151,22 +147,6 @@ void TextureCache::ReleaseTarget(SDL_Texture* t) {
 TextureCache::Entry* TextureCache::Load(const std::string& path) {
     if (auto it = textures.find(path); it != textures.end()) return it->second.get();
     auto& slot = textures[path];
-    bool opaque = false;
-    SDL_Texture* t = MakePicture(path, opaque);
-    if (!t) return nullptr;
-    auto e = std::make_unique<Entry>();
-    e->texture.sdl = t;
-    e->texture.opaque = opaque;
-    e->path = path;
-    e->lastFull = frame;
-    SDL_QueryTexture(t, nullptr, nullptr, &e->texture.width, &e->texture.height);
-    SDL_SetTextureUserData(t, &e->texture);
-    pictures[&e->texture] = e.get();
-    slot = std::move(e);
-    return slot.get();
-}
-
-SDL_Texture* TextureCache::MakePicture(const std::string& path, bool& opaque) {
     std::string full = Assets::Path(path);
     if (full.empty()) {
         Console::Warning("picture not found: " + path);
@@ -177,7 +157,7 @@ SDL_Texture* TextureCache::MakePicture(const std::string& path, bool& opaque) {
         Console::Warning("cannot load picture " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    opaque = !surface->format->Amask && !surface->format->palette;
+    bool opaque = !surface->format->Amask && !surface->format->palette;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
     if (!opaque) {
         SDL_Surface* four = surface->format->BytesPerPixel == 4 && surface->format->Amask
@@ -200,46 +180,13 @@ SDL_Texture* TextureCache::MakePicture(const std::string& path, bool& opaque) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
-}
-
-// The stand-in keeps the picture's identity (its user data) for the kept copies' look-up; its
-// size and opacity stay in the Texture.
-void TextureCache::Park(Entry& e) {
-    if (!e.standIn) {
-        e.standIn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-        if (!e.standIn) return;
-        SDL_SetTextureUserData(e.standIn, &e.texture);
-    }
-    covered.erase(e.texture.sdl);
-    SDL_DestroyTexture(e.texture.sdl);
-    e.texture.sdl = e.standIn;
-}
-
-bool TextureCache::Restore(Entry& e) {
-    bool opaque = false;
-    SDL_Texture* t = MakePicture(e.path, opaque);
-    if (!t) return false;
-    SDL_SetTextureUserData(t, &e.texture);
-    e.texture.sdl = t;
-    return true;
-}
-
-SDL_Texture* TextureCache::Full(SDL_Texture* texture, bool keep) {
-    const Texture* picture = PictureOf(texture);
-    auto it = picture ? pictures.find(picture) : pictures.end();
-    if (it == pictures.end()) return texture;
-    Entry& e = *it->second;
-    e.lastFull = frame;
-    e.kept = e.kept || keep;
-    if (e.texture.sdl == e.standIn && !Restore(e)) return texture;
-    return e.texture.sdl;
-}
-
-size_t TextureCache::ParkedCount() const {
-    size_t n = 0;
-    for (const auto& [picture, e] : pictures) n += e->standIn && e->texture.sdl == e->standIn;
-    return n;
+    auto e = std::make_unique<Entry>();
+    e->texture.sdl = t;
+    e->texture.opaque = opaque;
+    SDL_QueryTexture(t, nullptr, nullptr, &e->texture.width, &e->texture.height);
+    SDL_SetTextureUserData(t, &e->texture);
+    slot = std::move(e);
+    return slot.get();
 }
 
 Texture* TextureCache::Streaming(const std::string& key, int w, int h) {
@@ -304,18 +251,16 @@ size_t TextureCache::ScaledCount() const {
 }
 
 SDL_Texture* TextureCache::Scaled(SDL_Texture* picture, const SDL_Rect* src, int w, int h, bool now) {
-    const Texture* pic = PictureOf(picture);
-    if (!software || !scaledCopies || w <= 0 || h <= 0 || !pic) return nullptr;
+    if (!software || !scaledCopies || w <= 0 || h <= 0 || !PictureOf(picture)) return nullptr;
     SDL_Rect part{};
     if (src) {
         part = *src;
-    } else {
-        part.w = pic->width;
-        part.h = pic->height;
+    } else if (SDL_QueryTexture(picture, nullptr, nullptr, &part.w, &part.h) != 0) {
+        return nullptr;
     }
     if (part.w == w && part.h == h) return nullptr;  // drawn 1:1 already
     for (ScaledCopy& c : scaled) {
-        if (c.picture != pic || c.w != w || c.h != h || c.srcX != part.x || c.srcY != part.y ||
+        if (c.picture != picture || c.w != w || c.h != h || c.srcX != part.x || c.srcY != part.y ||
             c.srcW != part.w || c.srcH != part.h)
             continue;
         c.lastFrame = frame;
@@ -326,7 +271,7 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* picture, const SDL_Rect* src, int
         return c.copy;
     }
     if (scaled.size() >= MaxScaledEntries) return nullptr;
-    ScaledCopy& c = scaled.emplace_back(ScaledCopy{pic, part.x, part.y, part.w, part.h, w, h, frame, frame, nullptr});
+    ScaledCopy& c = scaled.emplace_back(ScaledCopy{picture, part.x, part.y, part.w, part.h, w, h, frame, frame, nullptr});
     if (now && scaledPixels + int64_t{w} * h <= MaxScaledPixels) {
         c.copy = MakeScaled(c);
         if (c.copy) scaledPixels += int64_t{w} * h;
@@ -338,52 +283,42 @@ SDL_Texture* TextureCache::Scaled(SDL_Texture* picture, const SDL_Rect* src, int
 // the picture's format, without blending or tint), so copying this with the tint and blending
 // gives the very pixels drawing the picture scaled gives.
 SDL_Texture* TextureCache::MakeScaled(const ScaledCopy& c) {
-    SDL_Texture* picture = Full(c.picture->sdl);
     Uint32 format = 0;
-    if (SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    if (SDL_QueryTexture(c.picture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
     if (!copy) return nullptr;
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureColorMod(picture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(picture, &a);
-    SDL_GetTextureBlendMode(picture, &blend);
+    SDL_GetTextureColorMod(c.picture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(c.picture, &a);
+    SDL_GetTextureBlendMode(c.picture, &blend);
     // Switching targets drops the clip rectangle, which a drawing canvas may have set.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_Rect clip{};
     bool clipped = SDL_RenderIsClipEnabled(renderer);
     if (clipped) SDL_RenderGetClipRect(renderer, &clip);
-    SDL_SetTextureColorMod(picture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture, 255);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(c.picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.picture, 255);
+    SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(renderer, copy);
     SDL_Rect part{c.srcX, c.srcY, c.srcW, c.srcH}, dst{0, 0, c.w, c.h};
-    SDL_RenderCopy(renderer, picture, &part, &dst);
-    if (!c.picture->opaque) {
+    SDL_RenderCopy(renderer, c.picture, &part, &dst);
+    if (!PictureOf(c.picture)->opaque) {
         std::vector<uint32_t> pixels(static_cast<size_t>(c.w) * static_cast<size_t>(c.h));
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), c.w * 4) == 0)
             NoteCovered(copy, pixels.data(), c.w, c.w, c.h, 24);
     }
     SDL_SetRenderTarget(renderer, previous);
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
-    SDL_SetTextureColorMod(picture, r, g, b);
-    SDL_SetTextureAlphaMod(picture, a);
-    SDL_SetTextureBlendMode(picture, blend);
+    SDL_SetTextureColorMod(c.picture, r, g, b);
+    SDL_SetTextureAlphaMod(c.picture, a);
+    SDL_SetTextureBlendMode(c.picture, blend);
     SDL_SetTextureBlendMode(copy, blend);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
     return copy;
 }
 
 void TextureCache::EndFrame() {
-    // Pictures drawn this frame through kept copies alone, and for a while: their own pixels go.
-    if (software && scaledCopies)
-        for (const ScaledCopy& c : scaled) {
-            if (!c.copy || c.lastFrame != frame) continue;
-            auto it = pictures.find(c.picture);
-            if (it == pictures.end()) continue;
-            Entry& e = *it->second;
-            if (!e.kept && e.texture.sdl != e.standIn && e.lastFull + ParkFrames < frame) Park(e);
-        }
     ++frame;
     std::erase_if(scaled, [this](const ScaledCopy& c) {
         if (c.lastFrame + ScaledKeepFrames >= frame) return false;

@@ -47,14 +47,6 @@ public:
     Texture* Streaming(const std::string& key, int w, int h);
     /// Files loaded (and failed files remembered).
     size_t Count() const { return textures.size(); }
-    /// A picture of this cache as it is to be drawn other than through a kept stretched copy. A
-    /// picture drawn only through its kept copies for a while has its own pixels let go (its SDL
-    /// texture is then a 1 x 1 stand-in): they are loaded again from its file here. Any other
-    /// texture is given back as it is. `keep`: the caller holds the texture across frames (a
-    /// still shape's fill), so this picture's pixels are never let go.
-    SDL_Texture* Full(SDL_Texture* texture, bool keep = false);
-    /// Pictures whose own pixels are let go.
-    size_t ParkedCount() const;
     void Clear();
 
     /// A render-target texture the caller draws into and gives back with ReleaseTarget. Every
@@ -95,16 +87,8 @@ private:
         Texture texture;
         Texture silhouette;
         bool silhouetteTried = false;
-        std::string path;               // "" for streaming textures
-        SDL_Texture* standIn = nullptr;  // while the picture's pixels are let go
-        uint64_t lastFull = 0;          // the last frame its own pixels were drawn from
-        bool kept = false;              // held across frames by a caller: never let go
     };
     Entry* Load(const std::string& path);
-    SDL_Texture* MakePicture(const std::string& path, bool& opaque);
-    void Park(Entry& e);
-    bool Restore(Entry& e);
-    std::map<const Texture*, Entry*> pictures;
     void NoteCovered(SDL_Texture* texture, const uint32_t* pixels, int pitchPixels, int w, int h, int shift);
     std::map<SDL_Texture*, std::vector<CoverRect>> covered;
     SDL_Renderer* renderer;
@@ -113,7 +97,7 @@ private:
     uint64_t epoch = 0;
 
     struct ScaledCopy {
-        const Texture* picture = nullptr;
+        SDL_Texture* picture = nullptr;
         int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
         int w = 0, h = 0;
         uint64_t firstFrame = 0, lastFrame = 0;

@@ -143,57 +143,6 @@ TEST_F(ScaledPictureTest, OnlySizesThatStayAreKeptAndUnusedOnesAreLetGo) {
     EXPECT_EQ(textures.ScaledCount(), 0u);
 }
 
-// A picture drawn only through its kept copy lets its own pixels go; drawn any other way, they
-// come back from its file, and every frame is the frame of a cache that never let them go.
-struct ParkedCase {
-    const char* name;
-    float degrees;    // turned: drawn from the picture itself
-    Vec2 size;        // a new size: no copy kept for it yet
-    bool hiddenLong;  // hidden until its copy is let go, then shown again
-};
-
-class ParkedPictureCases : public ScaledPictureTest, public ::testing::WithParamInterface<ParkedCase> {};
-
-TEST_P(ParkedPictureCases, APictureDrawnOnlyThroughItsCopyLetsItsPixelsGoAndHasThemBack) {
-    const ParkedCase& c = GetParam();
-    NewScene();
-    AddCamera(5, {}, Color{0.3f, 0.5f, 0.2f, 1});
-    const std::string file = WritePattern("pattern", false);
-    SpriteRenderer* s = AddSprite(file, {0.4f, -0.3f}, {2.9f, 1.7f});
-    TextureCache& textures = renderer->Textures();
-    DrawFrame();
-    auto before = Frame();
-    for (int i = 0; i < 130; ++i) DrawFrame();
-    EXPECT_EQ(textures.ParkedCount(), 1u);
-    const Texture* tex = textures.Get(file);
-    ASSERT_NE(tex, nullptr);
-    EXPECT_EQ(PictureOf(tex->sdl), tex);  // the stand-in still names the picture
-    EXPECT_EQ(tex->width, 37);
-    EXPECT_EQ(tex->height, 23);
-    EXPECT_EQ(Differing(before, Frame()), 0);
-
-    if (c.hiddenLong) {
-        s->SetEnabled(false);
-        for (int i = 0; i < 70; ++i) DrawFrame();
-        EXPECT_EQ(textures.ScaledCount(), 0u);
-        s->SetEnabled(true);
-    }
-    s->transform().SetRotation(c.degrees);
-    s->size = c.size;
-    DrawFrame();
-    EXPECT_EQ(textures.ParkedCount(), 0u);
-    auto again = Frame();
-    textures.Clear();  // a cache loading the picture afresh
-    DrawFrame();
-    EXPECT_EQ(Differing(again, Frame()), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParkedPictureCases,
-                         ::testing::Values(ParkedCase{"Turned", 30, {2.9f, 1.7f}, false},
-                                           ParkedCase{"Resized", 0, {1.3f, 2.1f}, false},
-                                           ParkedCase{"ShownAgainAfterItsCopyWent", 0, {2.9f, 1.7f}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(ScaledPictureTest, OpaquePicturesAreCopiedWithoutBlendingUnlessFaded) {
     NewScene();
     AddCamera(5, {}, Color{0, 1, 0, 1});
