@@ -37,12 +37,10 @@ public:
 constexpr size_t ReservedBuffers = 128;
 
 struct State {
+    // Null for the headless device: it mixes nothing, so it needs no OpenAL context (OpenAL Soft
+    // 1.19 makes 256 voices with every context, 8.5 MB).
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    // A headless device kept through an engine reset with its sources and buffers gone: the next
-    // headless open takes it up again, since making an OpenAL context costs more than a level.
-    ALCdevice* parkedDevice = nullptr;
-    ALCcontext* parkedContext = nullptr;
     AudioDevice::Output output = AudioDevice::Output::Closed;
     int sampleRate = 0;
     uint64_t nextGeneration = 1;
@@ -67,6 +65,8 @@ struct State {
         AudioInternal::SilentVoice voice;
     };
     std::vector<Silent> silent;
+    // The headless device's own names for sources and buffers.
+    ALuint lastSilentSource = 0, lastSilentBuffer = 0;
     std::vector<AudioSource*> sources;
     std::vector<AudioSource*> calling;  // ForEachSource's copy, kept to spare an allocation a frame
     Connection mixerChanged;
@@ -128,15 +128,24 @@ void Hook() {
     s.mixerChanged = MasterMixer().OnChanged.Subscribe([] { ForEachSource(&AudioInternal::SourceAccess::RefreshMix); });
 }
 
-/// The device and context in `S()` are current: a new generation, its rate, the context's settings.
-void Started() {
+bool Opened() {
+    auto out = S().output;
+    return out == AudioDevice::Output::SoundCard || out == AudioDevice::Output::Clocked ||
+           out == AudioDevice::Output::Loopback;
+}
+
+/// The device in `S()` is open (its context current, if it has one): a new generation, its rate,
+/// the context's settings.
+void Started(int clockedRate = 0) {
     State& s = S();
     s.generation = s.nextGeneration++;
     s.owedFrames = 0;
-    ALCint rate = 0;
-    alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+    ALCint rate = clockedRate;
+    if (s.device) {
+        alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+        alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
+    }
     s.sampleRate = rate;
-    alDistanceModel(AL_NONE);  // a 2D game: nothing fades with distance
     // Room for every source the pool may make and the clips of a level, made with the device so
     // that a level's first sounds in play add to these lists without growing them.
     s.freeSources.reserve(AudioDevice::MaxSources);
@@ -162,40 +171,12 @@ bool MakeContext(ALCdevice* device, const ALCint* attributes) {
     return true;
 }
 
-/// Takes up the parked headless device as a fresh open would leave it; false when there is none.
-bool Unpark() {
-    State& s = S();
-    if (!s.parkedDevice) return false;
-    s.device = std::exchange(s.parkedDevice, nullptr);
-    s.context = std::exchange(s.parkedContext, nullptr);
-    if (!alcMakeContextCurrent(s.context)) {
-        alcDestroyContext(s.context);
-        alcCloseDevice(s.device);
-        s.device = nullptr;
-        s.context = nullptr;
-        return false;
-    }
-    Started();
-    s.output = AudioDevice::Output::Clocked;
-    return true;
-}
-
-void CloseParked() {
-    State& s = S();
-    if (!s.parkedDevice) return;
-    if (alcGetCurrentContext() == s.parkedContext) alcMakeContextCurrent(nullptr);
-    alcDestroyContext(s.parkedContext);
-    alcCloseDevice(s.parkedDevice);
-    s.parkedDevice = nullptr;
-    s.parkedContext = nullptr;
-}
-
 /// Stops every voice and deletes the device's sources and buffers.
 void ReleaseEverything() {
     State& s = S();
     ForEachSource(&AudioInternal::SourceAccess::DropVoices);
-    if (!s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
-    if (!s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
+    if (s.context && !s.freeSources.empty()) alDeleteSources(static_cast<ALsizei>(s.freeSources.size()), s.freeSources.data());
+    if (s.context && !s.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(s.buffers.size()), s.buffers.data());
     s.freeSources.clear();
     s.inUse.clear();
     s.buffers.clear();
@@ -204,14 +185,11 @@ void ReleaseEverything() {
     s.sourcesInUse = 0;
 }
 
-/// Forgets the open device as Close does, with the device itself given to `parked*` or closed.
-void Detach(bool park) {
+/// Forgets and closes the open device.
+void Detach() {
     State& s = S();
     ReleaseEverything();
-    if (park) {
-        s.parkedDevice = s.device;
-        s.parkedContext = s.context;
-    } else {
+    if (s.device) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(s.context);
         alcCloseDevice(s.device);
@@ -264,6 +242,13 @@ bool OpenSoundCard(std::string* error) {
     return true;
 }
 
+/// The headless device: sources and buffers are names with a SilentVoice, advanced by the clock.
+void OpenClocked() {
+    State& s = S();
+    s.output = AudioDevice::Output::Clocked;
+    Started(ClockedSampleRate);
+}
+
 void Mix(float* out, int frames) {
     if (frames > 0) RenderFunction()(S().device, out, frames);
 }
@@ -292,11 +277,7 @@ const bool joined = [] {
 }();
 
 const bool resetHook = TestHooks::Add([] {
-    // Engine resets come before every level session; a headless device is kept for the next.
-    if (S().device && S().output == AudioDevice::Output::Clocked)
-        Detach(true);
-    else
-        AudioDevice::Close();
+    AudioDevice::Close();
     S().disabled = false;
     S().failed = false;
     S().poolFullLogged = false;
@@ -313,16 +294,12 @@ bool Open() {
     const App* app = App::Current();
     bool headless = !app || app->Options().headless;
     std::string error;
-    if (headless && Unpark()) return true;
-    CloseParked();
     if (!headless) {
         if (OpenSoundCard(&error)) return true;
         Console::Warning("audio: " + error + "; sounds play silently");
     }
-    if (OpenLoopbackDevice(ClockedSampleRate, Output::Clocked, &error)) return true;
-    Console::Warning("audio unavailable: " + error + "; the game runs without sound");
-    s.failed = true;
-    return false;
+    OpenClocked();
+    return true;
 }
 
 bool OpenLoopback(int sampleRate) {
@@ -345,8 +322,7 @@ std::vector<float> Render(int frames) {
 }
 
 void Close() {
-    if (S().device) Detach(false);
-    CloseParked();
+    if (Opened()) Detach();
 }
 
 void Disable() {
@@ -360,7 +336,7 @@ Output CurrentOutput() {
     return s.output;
 }
 
-bool IsOpen() { return S().device != nullptr; }
+bool IsOpen() { return Opened(); }
 int SampleRate() { return S().sampleRate; }
 int SourcesInUse() { return S().sourcesInUse; }
 
@@ -374,16 +350,20 @@ bool EnsureDevice() { return AudioDevice::Open(); }
 
 unsigned AcquireSource() {
     State& s = S();
-    if (!s.device) return 0;
+    if (!Opened()) return 0;
     ALuint id = 0;
     if (!s.freeSources.empty()) {
         id = s.freeSources.back();
         s.freeSources.pop_back();
     } else if (s.sourcesInUse < AudioDevice::MaxSources) {
-        alGetError();
-        alGenSources(1, &id);
-        if (alGetError() != AL_NO_ERROR) id = 0;
-        if (id) s.silent.push_back({id, {}});
+        if (s.context) {
+            alGetError();
+            alGenSources(1, &id);
+            if (alGetError() != AL_NO_ERROR) id = 0;
+        } else {
+            id = ++s.lastSilentSource;
+        }
+        if (id && s.output == AudioDevice::Output::Clocked) s.silent.push_back({id, {}});
     }
     if (!id) {
         if (!s.poolFullLogged) Console::Warning("audio: out of sources; extra sounds are dropped");
@@ -392,13 +372,15 @@ unsigned AcquireSource() {
     }
     ++s.sourcesInUse;
     s.inUse.push_back(id);
-    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(id, AL_POSITION, 0, 0, 0);
-    alSourcef(id, AL_ROLLOFF_FACTOR, 0);
-    alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo clips map straight to the speakers
-    alSourcei(id, AL_LOOPING, AL_FALSE);
-    alSourcef(id, AL_GAIN, 1);
-    alSourcef(id, AL_PITCH, 1);
+    if (s.context) {
+        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(id, AL_POSITION, 0, 0, 0);
+        alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+        alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);  // stereo clips map straight to the speakers
+        alSourcei(id, AL_LOOPING, AL_FALSE);
+        alSourcef(id, AL_GAIN, 1);
+        alSourcef(id, AL_PITCH, 1);
+    }
     if (AudioInternal::SilentVoice* v = SilentFor(id)) {
         v->SetLooping(false);
         v->SetPitch(1);
@@ -408,7 +390,7 @@ unsigned AcquireSource() {
 
 void ReleaseSource(unsigned id) {
     State& s = S();
-    if (!id || !s.device) return;
+    if (!id || !Opened()) return;
     Stop(id);
     SetBuffer(id, 0);
     s.freeSources.push_back(id);
@@ -418,18 +400,20 @@ void ReleaseSource(unsigned id) {
 
 unsigned CreateBuffer(int channels, int frequency, const int16_t* samples, size_t sampleCount) {
     State& s = S();
-    if (!s.device) return 0;
-    alGetError();
+    if (!Opened()) return 0;
     ALuint id = 0;
-    alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) return 0;
-    // The headless device plays nothing, so it needs a clip's length, not its samples.
-    if (s.output != AudioDevice::Output::Clocked)
+    if (s.context) {
+        alGetError();
+        alGenBuffers(1, &id);
+        if (alGetError() != AL_NO_ERROR) return 0;
         alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples,
                      static_cast<ALsizei>(sampleCount * sizeof(int16_t)), frequency);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &id);
-        return 0;
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &id);
+            return 0;
+        }
+    } else {
+        id = ++s.lastSilentBuffer;  // the headless device plays nothing: a clip's length is enough
     }
     s.buffers.push_back(id);
     s.bufferShapes.push_back({static_cast<int64_t>(sampleCount / static_cast<size_t>(channels == 2 ? 2 : 1)), frequency});
@@ -442,11 +426,11 @@ void DeleteBuffer(unsigned id) {
     if (it == s.buffers.end()) return;
     s.bufferShapes.erase(s.bufferShapes.begin() + (it - s.buffers.begin()));
     s.buffers.erase(it);
-    alDeleteBuffers(1, &id);
+    if (s.context) alDeleteBuffers(1, &id);
 }
 
 void SetBuffer(unsigned id, unsigned buffer) {
-    alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+    if (S().context) alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
     if (SilentVoice* v = SilentFor(id)) {
         auto& s = S();
         int64_t frames = 0;
@@ -461,12 +445,12 @@ void SetBuffer(unsigned id, unsigned buffer) {
 }
 
 void SetLooping(unsigned id, bool loop) {
-    alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (S().context) alSourcei(id, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     if (SilentVoice* v = SilentFor(id)) v->SetLooping(loop);
 }
 
 void SetPitch(unsigned id, float pitch) {
-    alSourcef(id, AL_PITCH, pitch);
+    if (S().context) alSourcef(id, AL_PITCH, pitch);
     if (SilentVoice* v = SilentFor(id)) v->SetPitch(pitch);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 /// The OpenAL device, opened once on first use:
 ///  - a windowed run opens the sound card;
-///  - a headless run, or a machine where no sound card opens, gets a silent loopback device that
-///    the frame loop advances by the clock's real time, so sounds start, play and end on the
-///    simulated clock exactly as they would aloud;
+///  - a headless run, or a machine where no sound card opens, gets a silent device (no OpenAL
+///    context: nothing is mixed) that the frame loop advances by the clock's real time, so sounds
+///    start, play and end on the simulated clock exactly as they would aloud;
 ///  - tests open a loopback device with OpenLoopback and mix by hand with Render, so what was
 ///    played can be measured.
 /// When OpenAL gives no device at all, that is logged once and every source stays silent.
@@ -14,7 +14,7 @@ namespace Engine::AudioDevice {
 enum class Output {
     Closed,       // not opened yet (or closed)
     SoundCard,    // the system's playback device
-    Clocked,      // silent loopback advanced by the clock's real time
+    Clocked,      // silent, advanced by the clock's real time
     Loopback,     // loopback advanced only by Render
     Unavailable,  // no audio at all
 };

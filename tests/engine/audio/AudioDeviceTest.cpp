@@ -1,3 +1,4 @@
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioDevice.h"
@@ -54,6 +55,10 @@ TEST_F(AudioDeviceTest, HeadlessDeviceAdvancesWithTheClock) {
     AudioSource* s = NewSource();
     s->PlayOneShot("blip");  // opens the game's device on first use
     EXPECT_EQ(AudioDevice::CurrentOutput(), AudioDevice::Output::Clocked);
+    EXPECT_TRUE(AudioDevice::IsOpen());
+    EXPECT_EQ(AudioDevice::SampleRate(), 44100);
+    // Nothing is mixed, so no OpenAL context is made (each one holds megabytes of voices).
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_TRUE(AudioDevice::Render(100).empty());  // nothing to listen to
     StepSeconds(0.08);
     EXPECT_TRUE(s->isPlaying());
