@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -317,7 +318,8 @@ const Texels* TexelsOf(SDL_Renderer* renderer, SDL_Texture* texture, uint64_t ep
     auto& copies = texelCopies();
     auto it = copies.find(texture);
     if (it != copies.end() && it->second.epoch == epoch && it->second.w == w && it->second.h == h) return &it->second;
-    if (it == copies.end()) std::erase_if(copies, [&](const auto& kv) { return kv.second.epoch != epoch; });
+    if (it == copies.end())  // copies of a cleared cache's textures go
+        for (auto i = copies.begin(); i != copies.end();) i = i->second.epoch != epoch ? copies.erase(i) : std::next(i);
     // Copied unblended and untinted into a drawing target and read: the texture's own pixels.
     SDL_Texture* scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scratch) return nullptr;
