@@ -78,6 +78,12 @@ public:
     void FillRect(const PixelRect& rect, Rgba8 color) const;
     /// Turned pictures go through SDL_RenderGeometry instead of SDL_RenderCopyEx.
     void SetQuadRotation(bool on) { quadRotation = on; }
+    /// Off: turned pictures are drawn as one SDL call over their whole box (to compare the pixels).
+    static void SetBandedTurns(bool on);
+    /// Off: turned pictures drawn into a software window's surface go through SDL as well.
+    static void SetDirectTurns(bool on);
+    /// Turned pictures written straight into a window's surface so far.
+    static uint64_t DirectTurnsDrawn();
     /// Limits drawing to a rectangle of whole output pixels (x, y, w, h); null lifts it.
     void SetClip(const int* rect) const;
     /// Also writes every call into `recording` (null: none) for a bare replay.
@@ -88,6 +94,8 @@ private:
     static bool FitsStretching(const SDL_FRect& d);
     bool BlendInOnePass(const std::vector<Vertex>& vertices, const std::vector<int>& indices) const;
     bool CopyCoveredParts(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& d) const;
+    bool DrawTurnedInBands(SDL_Texture* texture, const Vertex* quad, bool blended, const float* texels) const;
+    bool DrawTurnedOnScreen(SDL_Texture* texture, const Vertex* quad, bool blended) const;
     void WriteInTiles(const std::vector<Vertex>& vertices, const std::vector<int>& indices, int w, int h) const;
     SDL_Renderer* renderer;
     int width, height;

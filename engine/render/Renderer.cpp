@@ -173,7 +173,10 @@ bool Renderer::Open(Window& window, RenderBackend backend, bool vsync) {
     // What was asked, not what SDL reports: Mesa under X can wait for the display while SDL
     // reads back a swap interval of 0.
     this->vsync = vsync && backendName != "software";
-    toScreen = backendName != "software" && Window::DrawsToScreen();
+    // A software window's frames go straight into the window's surface: drawing them into the
+    // frame texture first costs a copy of every pixel a frame, and the window's format blends to
+    // the same colours (tested). Headless runs keep the texture, which they draw into on demand.
+    toScreen = backendName == "software" ? !window.Headless() : Window::DrawsToScreen();
     textures = std::make_unique<TextureCache>(renderer);
     texts = std::make_unique<TextCache>(renderer);
     return EnsureTarget();

@@ -67,6 +67,11 @@ public:
     int OutputHeight() const { return outH; }
     uint64_t FramesDrawn() const { return framesDrawn; }
 
+    /// Frames drawn straight into the window (its surface or back buffer) instead of the frame
+    /// texture, which a read then draws one into; the software renderer does this in a window.
+    void SetDrawsToScreen(bool on) { toScreen = on; }
+    bool DrawsToScreen() const { return toScreen; }
+
     TextureCache& Textures() { return *textures; }
     SDL_Renderer* Sdl() const { return renderer; }
     /// Also records the SDL calls of the frames drawn from now on into `r` (null: stop).
@@ -100,7 +105,7 @@ private:
     bool drawOnDemand = false;
     bool vsync = false;  // presents wait for the display
     bool frameStale = false;  // the loop finished a frame that is not drawn yet
-    bool toScreen = false;  // frames skip the target (Window::DrawsToScreen)
+    bool toScreen = false;  // frames skip the target (a software window, Window::DrawsToScreen)
 };
 
 }  // namespace Engine

@@ -260,4 +260,63 @@ TEST_F(ScaledPictureTest, BlendingOnlyTheCoveredPartsGivesThePixelsOfBlendingThe
     }
 }
 
+// A software window draws its frames straight into the window's surface (no alpha channel)
+// instead of the frame texture: every kind of draw must come out in the same colours.
+TEST_F(ScaledPictureTest, FramesDrawnIntoTheWindowHaveTheColoursOfTheFrameTexture) {
+    NewScene();
+    AddCamera(5, {}, Color{0.3f, 0.5f, 0.2f, 1});
+    AddSprite(WritePattern("under", true), {0, 0}, {6, 11});
+    const std::string stepped = WritePattern("stepped", false);
+    struct Placed {
+        Vec2 at, size;
+        Color tint;
+        float degrees;
+        bool tiled;
+    };
+    const Placed placed[] = {
+        {{0.3f, -0.7f}, {2.9f, 1.7f}, Color::White(), 0, false},             // stretched, blended
+        {{-1, 2}, {0.37f, 0.23f}, Color{0.9f, 0.6f, 0.8f, 1}, 0, false},     // 1:1, tinted
+        {{1, 1}, {3.1f, 2.2f}, Color{1, 1, 1, 0.45f}, 0, false},             // faded
+        {{-0.8f, -2.9f}, {2.1f, 1.3f}, Color{0.8f, 0.9f, 1, 0.8f}, 37, false},  // turned
+        {{0.2f, 3.6f}, {4.3f, 1.1f}, Color{0.8f, 0.9f, 1, 1}, 0, true},      // tiled
+    };
+    int order = 1;
+    for (const Placed& p : placed) {
+        SpriteRenderer* s = AddSprite(stepped, p.at, p.size);
+        s->sortingOrder = order++;
+        s->color = p.tint;
+        s->transform().SetRotation(p.degrees);
+        if (p.tiled) {
+            s->drawMode = SpriteDrawMode::Tiled;
+            s->pixelsPerUnit = 10;
+        }
+    }
+    GameObject* water = Scenes().GetActiveScene()->CreateObject("Water");
+    auto* fill = water->AddComponent<SpriteShapeRenderer>();
+    for (Vec2 p : {Vec2{-2.2f, -4}, Vec2{2.4f, -4.5f}, Vec2{2.1f, -1.6f}, Vec2{0.3f, -2.2f}, Vec2{-2, -1.2f}})
+        fill->spline.InsertPointAt(fill->spline.GetPointCount(), p);
+    fill->fillColor = {0.2f, 0.4f, 0.9f, 0.6f};
+    fill->edgeWidth = 0;
+    fill->sortingOrder = order++;
+    Connection veil = Renderer::AddOverlay([](RenderContext& ctx) {
+        ctx.FillRect({40, 600, 300, 200}, {250, 240, 230, 100});
+        ctx.FillRect({300, 100, 120, 90}, {20, 30, 40, 255});
+    });
+
+    ASSERT_FALSE(renderer->DrawsToScreen());  // headless: the frame texture
+    DrawFrame();
+    DrawFrame();
+    auto viaTexture = Frame();
+    renderer->SetDrawsToScreen(true);
+    DrawFrame();
+    std::vector<uint32_t> onScreen(static_cast<size_t>(Width * Height));
+    ASSERT_EQ(SDL_RenderReadPixels(renderer->Sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, onScreen.data(), Width * 4), 0)
+        << SDL_GetError();
+    for (uint32_t& p : onScreen) p |= 0xff000000u;  // the window's surface has no alpha
+    EXPECT_EQ(Differing(viaTexture, onScreen), 0);
+    // A read still draws the frame into the texture and gives the same picture.
+    EXPECT_EQ(Differing(viaTexture, Frame()), 0);
+    renderer->SetDrawsToScreen(false);
+}
+
 }  // namespace
