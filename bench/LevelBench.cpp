@@ -149,7 +149,14 @@ void LevelFrame(benchmark::State& state, Engine::RenderBackend backend) {
         }
         renderer->SetDrawOnDemand(false);
         for (int i = 0; i < 30; ++i) session.Frame();  // pictures and text loaded once, as in play
+        BenchSupport::RecordAllocationStacks(true);
+        BenchSupport::AllocationCount allocations;
         for (auto _ : state) session.Frame();
+        // Heap allocations a drawn frame (the drawing included), in the frames after the warm-up.
+        state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.Count()),
+                                                      benchmark::Counter::kAvgIterations);
+        BenchSupport::RecordAllocationStacks(false);
+        BenchSupport::PrintAllocationStacks(std::string("drawn frames, ") + renderer->BackendName());
         state.SetLabel(renderer->BackendName());
     }
     Engine::Scenes().Reset();

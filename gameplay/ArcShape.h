@@ -15,6 +15,7 @@ public:
 
     /// The ring's points in world units (none when endAngle is 0).
     std::vector<Engine::Vec2> WorldPoints() const;
+    void WorldPoints(std::vector<Engine::Vec2>& out) const;  ///< into `out`, emptied first
     Engine::Bounds bounds() const override;
     void Draw(Engine::RenderContext& ctx) override;
     void Fields(Engine::FieldVisitor& f) override;

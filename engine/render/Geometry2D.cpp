@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/KeptList.h"
+
 namespace Engine::Geometry2D {
 namespace {
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -152,9 +154,13 @@ void CutAlongTiles(const std::vector<Vec2>& points, const std::vector<int>& tria
 void AppendStroke(const std::vector<Vec2>& inPoints, const std::vector<float>& inWidths,
                   const std::vector<Rgba8>& inColors, bool closed, std::vector<Vertex>& vertices,
                   std::vector<int>& indices) {
-    std::vector<Vec2> p;
-    std::vector<float> w;
-    std::vector<Rgba8> c;
+    // Scratch lists with the room of earlier strokes: a drawn frame makes no heap block.
+    KeptList<Vec2> keptPoints, keptNormals;
+    KeptList<float> keptWidths;
+    KeptList<Rgba8> keptColors;
+    std::vector<Vec2>& p = keptPoints.list;
+    std::vector<float>& w = keptWidths.list;
+    std::vector<Rgba8>& c = keptColors.list;
     for (size_t i = 0; i < inPoints.size(); ++i) {
         if (!p.empty() && (inPoints[i] - p.back()).SqrLength() < 1e-6f) continue;
         p.push_back(inPoints[i]);
@@ -170,7 +176,8 @@ void AppendStroke(const std::vector<Vec2>& inPoints, const std::vector<float>& i
     if (m < 2) return;
     if (m < 3) closed = false;
     size_t segments = closed ? m : m - 1;
-    std::vector<Vec2> normals(segments);
+    std::vector<Vec2>& normals = keptNormals.list;
+    normals.resize(segments);
     for (size_t i = 0; i < segments; ++i) {
         Vec2 d = (p[(i + 1) % m] - p[i]).Normalized();
         normals[i] = {-d.y, d.x};

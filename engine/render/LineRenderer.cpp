@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/KeptList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Geometry2D.h"
 #include "engine/render/RenderContext.h"
@@ -19,21 +20,27 @@ Color LerpColor(Color a, Color b, float t) {
 void DrawWorldPolyline(RenderContext& ctx, const std::vector<Vec2>& world, float startWidth, float endWidth,
                        Color startColor, Color endColor, bool closed) {
     if (world.size() < 2) return;
-    std::vector<float> along(world.size(), 0);
+    KeptList<float> keptAlong, keptWidths;
+    KeptList<Vec2> keptPixels;
+    KeptList<Rgba8> keptColors;
+    KeptList<Vertex> keptVertices;
+    KeptList<int> keptIndices;
+    std::vector<float>& along = keptAlong.list;
+    along.resize(world.size(), 0);
     for (size_t i = 1; i < world.size(); ++i) along[i] = along[i - 1] + Vec2::Distance(world[i - 1], world[i]);
     float total = along.back();
     float unit = ctx.PixelsPerUnit().y;
-    std::vector<Vec2> px;
-    std::vector<float> widths;
-    std::vector<Rgba8> colors;
+    std::vector<Vec2>& px = keptPixels.list;
+    std::vector<float>& widths = keptWidths.list;
+    std::vector<Rgba8>& colors = keptColors.list;
     for (size_t i = 0; i < world.size(); ++i) {
         float t = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(world.size() - 1);
         px.push_back(ctx.WorldToPixel(world[i]));
         widths.push_back(std::max(1.0f, Lerp(startWidth, endWidth, t) * unit));
         colors.push_back(ToRgba8(LerpColor(startColor, endColor, t)));
     }
-    std::vector<Vertex> verts;
-    std::vector<int> indices;
+    std::vector<Vertex>& verts = keptVertices.list;
+    std::vector<int>& indices = keptIndices.list;
     Geometry2D::AppendStroke(px, widths, colors, closed, verts, indices);
     ctx.DrawTriangles(nullptr, verts, indices);
 }
@@ -50,16 +57,27 @@ void LineRenderer::SetPosition(int i, Vec3 p) {
 
 std::vector<Vec2> LineRenderer::WorldPoints() const {
     std::vector<Vec2> out;
-    out.reserve(positions.size());
-    const Transform& t = transform();
-    for (const Vec3& p : positions) out.push_back(useWorldSpace ? p.xy() : t.TransformPoint(p.xy()));
+    WorldPoints(out);
     return out;
 }
 
-Bounds LineRenderer::bounds() const { return Bounds::Enclosing(WorldPoints()); }
+void LineRenderer::WorldPoints(std::vector<Vec2>& out) const {
+    out.clear();
+    out.reserve(positions.size());
+    const Transform& t = transform();
+    for (const Vec3& p : positions) out.push_back(useWorldSpace ? p.xy() : t.TransformPoint(p.xy()));
+}
+
+Bounds LineRenderer::bounds() const {
+    KeptList<Vec2> points;
+    WorldPoints(points.list);
+    return Bounds::Enclosing(points.list);
+}
 
 void LineRenderer::Draw(RenderContext& ctx) {
-    DrawWorldPolyline(ctx, WorldPoints(), startWidth, endWidth, Multiply(startColor, color), Multiply(endColor, color),
+    KeptList<Vec2> points;
+    WorldPoints(points.list);
+    DrawWorldPolyline(ctx, points.list, startWidth, endWidth, Multiply(startColor, color), Multiply(endColor, color),
                       loop);
 }
 

@@ -26,6 +26,7 @@ public:
     void SetPositions(const std::vector<Vec3>& points) { positions = points; }
     /// The points in world units.
     std::vector<Vec2> WorldPoints() const;
+    void WorldPoints(std::vector<Vec2>& out) const;  ///< into `out`, emptied first
 
     Bounds bounds() const override;
     void Draw(RenderContext& ctx) override;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/KeptList.h"
 #include "engine/platform/Console.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Input.h"
@@ -212,8 +213,8 @@ bool Renderer::EnsureTarget() {
 
 void Renderer::DrawWorld(RenderContext& ctx) {
     const Camera* cam = ctx.camera();
-    std::vector<Renderer2D*> visible;
-    visible.reserve(Renderer2D::All().size());
+    KeptList<Renderer2D*> keptVisible;
+    std::vector<Renderer2D*>& visible = keptVisible.list;
     for (Renderer2D* r : Renderer2D::All()) {
         if (!r->isActiveAndEnabled() || r->IsDestroying()) continue;
         int layer = r->gameObject().layer();
@@ -286,8 +287,12 @@ void Renderer::DrawFrame(bool viaTarget) {
         DrawWorld(ctx);
     }
     ctx.SetCamera(nullptr);
-    auto passes = overlays();
-    std::stable_sort(passes.begin(), passes.end(), [](auto& a, auto& b) {
+    // A kept copy (a pass may add or remove overlays); sequences are unique, so a plain sort keeps
+    // the order of a stable one without its heap buffer.
+    KeptList<std::shared_ptr<Overlay>> keptPasses;
+    std::vector<std::shared_ptr<Overlay>>& passes = keptPasses.list;
+    passes.assign(overlays().begin(), overlays().end());
+    std::sort(passes.begin(), passes.end(), [](auto& a, auto& b) {
         return a->order != b->order ? a->order < b->order : a->sequence < b->sequence;
     });
     for (auto& pass : passes)

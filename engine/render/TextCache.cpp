@@ -107,12 +107,14 @@ Vec2 MeasureWrapped(TTF_Font* font, const std::string& text, int wrapWidth) {
     return {static_cast<float>(widest), static_cast<float>(height)};
 }
 
-std::string KeyOf(const std::string& text, const TextStyle& s) {
+// Into `key`, whose room is kept from one lookup to the next: a drawn frame's texts make no heap block.
+void KeyOf(const std::string& text, const TextStyle& s, std::string& key) {
     Rgba8 c = ToRgba8(s.color);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d|%d|%02x%02x%02x|%d|%d|", static_cast<int>(s.face), s.pixelSize, c.r, c.g, c.b,
                   s.wrapWidth, static_cast<int>(s.align));
-    return buf + text;
+    key.assign(buf);
+    key += text;
 }
 }  // namespace
 
@@ -127,7 +129,8 @@ void TextCache::Clear() {
 
 const TextImage* TextCache::Get(const std::string& text, const TextStyle& style) {
     if (text.empty()) return nullptr;
-    std::string key = KeyOf(text, style);
+    std::string& key = lookupKey;
+    KeyOf(text, style, key);
     if (auto it = entries.find(key); it != entries.end()) {
         it->second.lastUsed = frame;
         return it->second.image.texture ? &it->second.image : nullptr;

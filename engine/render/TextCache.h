@@ -60,6 +60,7 @@ private:
     };
     SDL_Renderer* renderer;
     std::map<std::string, Entry> entries;
+    std::string lookupKey;
     uint64_t frame = 0;
 };
 

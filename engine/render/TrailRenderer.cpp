@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/KeptList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Geometry2D.h"
 #include "engine/render/RenderContext.h"
@@ -66,9 +67,14 @@ Bounds TrailRenderer::bounds() const {
 void TrailRenderer::Draw(RenderContext& ctx) {
     if (time <= 0) return;  // a negative time empties the trail in LateUpdate
     double now = Time().Time();
-    std::vector<Vec2> px;
-    std::vector<float> widths;
-    std::vector<Rgba8> colors;
+    KeptList<Vec2> keptPixels;
+    KeptList<float> keptWidths;
+    KeptList<Rgba8> keptColors;
+    KeptList<Vertex> keptVertices;
+    KeptList<int> keptIndices;
+    std::vector<Vec2>& px = keptPixels.list;
+    std::vector<float>& widths = keptWidths.list;
+    std::vector<Rgba8>& colors = keptColors.list;
     float unit = ctx.PixelsPerUnit().y;
     auto add = [&](Vec2 world, double age) {
         float t = Clamp01(static_cast<float>(age / time));
@@ -81,8 +87,8 @@ void TrailRenderer::Draw(RenderContext& ctx) {
     for (const Point& p : points) add(p.position, now - p.born);
     if (emitting) add(transform().position().xy(), 0);
     if (px.size() < 2) return;
-    std::vector<Vertex> verts;
-    std::vector<int> indices;
+    std::vector<Vertex>& verts = keptVertices.list;
+    std::vector<int>& indices = keptIndices.list;
     Geometry2D::AppendStroke(px, widths, colors, false, verts, indices);
     ctx.DrawTriangles(nullptr, verts, indices);
 }

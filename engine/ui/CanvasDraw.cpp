@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/KeptList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -50,7 +51,9 @@ void Draw(Canvas& canvas, RenderContext& ctx) {
 }
 
 void DrawAll(RenderContext& ctx) {
-    for (Canvas* c : Canvas::RootCanvases()) Draw(*c, ctx);
+    KeptList<Canvas*> roots;
+    Canvas::RootCanvases(roots.list);
+    for (Canvas* c : roots.list) Draw(*c, ctx);
 }
 
 }  // namespace Engine::CanvasDraw
