@@ -495,7 +495,11 @@ bool RenderContext::DrawTurnedOnScreen(SDL_Texture* texture, const Vertex* quad,
         for (int j = i + 1; j < 4; ++j)
             if (quad[i].x == quad[j].x || quad[i].y == quad[j].y) return false;
     }
+#if SDL_VERSION_ATLEAST(2, 0, 22)
     SDL_Window* window = SDL_RenderGetWindow(renderer);
+#else
+    SDL_Window* window = nullptr;  // older SDL (the browser's port) cannot say; it draws through WebGL anyway
+#endif
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface) ||
         (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888))
