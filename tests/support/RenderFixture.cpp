@@ -54,6 +54,34 @@ std::string RenderFixture::WriteSplitPicture(const std::string& name, Engine::Rg
     return rel;
 }
 
+std::string RenderFixture::WritePatternPicture(const std::string& name, int w, int h,
+                                              const std::function<uint8_t(int x, int y)>& alphaAt) {
+    std::filesystem::create_directories(dir.Path() + "/art");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 11),
+                                   static_cast<Uint8>((x * y) % 256), alphaAt(x, y));
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = p;
+        }
+    std::string rel = "art/" + name + ".png";
+    EXPECT_EQ(IMG_SavePNG(s, (dir.Path() + "/" + rel).c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    Engine::Assets::AddRoot(dir.Path());
+    return rel;
+}
+
+Engine::SpriteRenderer* RenderFixture::AddSprite(const std::string& sprite, Engine::Vec2 at, Engine::Vec2 size,
+                                                 int order) {
+    Engine::GameObject* go = Engine::Scenes().GetActiveScene()->CreateObject("Sprite");
+    go->transform().SetPosition(at);
+    auto* r = go->AddComponent<Engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->size = size;
+    r->sortingOrder = order;
+    return r;
+}
+
 std::vector<uint32_t> RenderFixture::Frame() {
     std::string file = dir.Path() + "/frame" + std::to_string(shots++) + ".png";
     EXPECT_TRUE(renderer->SaveScreenshot(file));

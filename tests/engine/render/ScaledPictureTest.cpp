@@ -37,28 +37,9 @@ protected:
     // Every pixel different, with see-through steps unless `opaque`: a stretch that went wrong
     // anywhere shows.
     std::string WritePattern(const std::string& name, bool opaque, int w = 37, int h = 23) {
-        std::filesystem::create_directories(dir.Path() + "/art");
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Uint8 a = opaque ? 255 : static_cast<Uint8>((x * 13 + y * 29) % 256);
-                Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 11),
-                                       static_cast<Uint8>((x * y) % 256), a);
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = p;
-            }
-        std::string rel = "art/" + name + ".png";
-        EXPECT_EQ(IMG_SavePNG(s, (dir.Path() + "/" + rel).c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-        Assets::AddRoot(dir.Path());
-        return rel;
-    }
-    SpriteRenderer* AddSprite(const std::string& sprite, Vec2 at, Vec2 size) {
-        GameObject* go = Scenes().GetActiveScene()->CreateObject("Sprite");
-        go->transform().SetPosition(at);
-        auto* r = go->AddComponent<SpriteRenderer>();
-        r->sprite = sprite;
-        r->size = size;
-        return r;
+        return WritePatternPicture(name, w, h, [opaque](int x, int y) {
+            return opaque ? uint8_t{255} : static_cast<uint8_t>((x * 13 + y * 29) % 256);
+        });
     }
 };
 

@@ -56,38 +56,19 @@ protected:
         return pixels;
     }
     std::string WritePicture(const std::string& name, Alpha alpha, int w, int h) {
-        std::filesystem::create_directories(dir.Path() + "/art");
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float a = 1;
-                if (alpha == Alpha::Stepped) a = static_cast<float>((x * 13 + y * 29) % 256) / 255;
-                if (alpha == Alpha::Blobs) {
-                    const float fx = static_cast<float>(x) / static_cast<float>(w);
-                    const float fy = static_cast<float>(y) / static_cast<float>(h);
-                    float a1 = 1 - std::hypot(fx - 0.3f, (fy - 0.35f) * 1.5f) / 0.18f;
-                    float a2 = 1 - std::hypot(fx - 0.75f, fy - 0.7f) / 0.14f;
-                    a = std::clamp(std::max({a1, a2, (y == h * 5 / 6 && fx > 0.1f && fx < 0.6f) ? 0.5f : 0.0f}), 0.0f,
-                                   1.0f);
-                }
-                Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 7), static_cast<Uint8>(y * 11),
-                                       static_cast<Uint8>((x * y) % 256), static_cast<Uint8>(std::lround(a * 255)));
-                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = p;
+        return WritePatternPicture(name, w, h, [alpha, w, h](int x, int y) {
+            float a = 1;
+            if (alpha == Alpha::Stepped) a = static_cast<float>((x * 13 + y * 29) % 256) / 255;
+            if (alpha == Alpha::Blobs) {
+                const float fx = static_cast<float>(x) / static_cast<float>(w);
+                const float fy = static_cast<float>(y) / static_cast<float>(h);
+                float a1 = 1 - std::hypot(fx - 0.3f, (fy - 0.35f) * 1.5f) / 0.18f;
+                float a2 = 1 - std::hypot(fx - 0.75f, fy - 0.7f) / 0.14f;
+                a = std::clamp(std::max({a1, a2, (y == h * 5 / 6 && fx > 0.1f && fx < 0.6f) ? 0.5f : 0.0f}), 0.0f,
+                               1.0f);
             }
-        std::string rel = "art/" + name + ".png";
-        EXPECT_EQ(IMG_SavePNG(s, (dir.Path() + "/" + rel).c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(s);
-        Assets::AddRoot(dir.Path());
-        return rel;
-    }
-    SpriteRenderer* AddSprite(const std::string& sprite, Vec2 at, Vec2 size, int order) {
-        GameObject* go = Scenes().GetActiveScene()->CreateObject("Sprite");
-        go->transform().SetPosition(at);
-        auto* r = go->AddComponent<SpriteRenderer>();
-        r->sprite = sprite;
-        r->size = size;
-        r->sortingOrder = order;
-        return r;
+            return static_cast<uint8_t>(std::lround(a * 255));
+        });
     }
 };
 
