@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawRecording.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/UntintedTexture.h"
 
 namespace Engine {
 
@@ -324,22 +325,15 @@ const Texels* TexelsOf(SDL_Renderer* renderer, SDL_Texture* texture, uint64_t ep
     SDL_Texture* scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!scratch) return nullptr;
     Texels copy{epoch, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * static_cast<size_t>(h))};
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(texture, &blend);
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, scratch);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    bool ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
-              SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.pixels.data(), w * 4) == 0;
+    bool ok = false;
+    {
+        UntintedTexture plain(texture);
+        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.pixels.data(), w * 4) == 0;
+    }
     SDL_SetRenderTarget(renderer, previous);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
     SDL_DestroyTexture(scratch);
     if (!ok) return nullptr;
     return &(copies[texture] = std::move(copy));

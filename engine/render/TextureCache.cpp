@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/platform/Console.h"
+#include "engine/render/UntintedTexture.h"
 
 namespace Engine {
 
@@ -287,19 +288,12 @@ SDL_Texture* TextureCache::MakeScaled(const ScaledCopy& c) {
     if (SDL_QueryTexture(c.picture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
     if (!copy) return nullptr;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureColorMod(c.picture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(c.picture, &a);
-    SDL_GetTextureBlendMode(c.picture, &blend);
+    UntintedTexture plain(c.picture);
     // Switching targets drops the clip rectangle, which a drawing canvas may have set.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_Rect clip{};
     bool clipped = SDL_RenderIsClipEnabled(renderer);
     if (clipped) SDL_RenderGetClipRect(renderer, &clip);
-    SDL_SetTextureColorMod(c.picture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(c.picture, 255);
-    SDL_SetTextureBlendMode(c.picture, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(renderer, copy);
     SDL_Rect part{c.srcX, c.srcY, c.srcW, c.srcH}, dst{0, 0, c.w, c.h};
     SDL_RenderCopy(renderer, c.picture, &part, &dst);
@@ -310,10 +304,7 @@ SDL_Texture* TextureCache::MakeScaled(const ScaledCopy& c) {
     }
     SDL_SetRenderTarget(renderer, previous);
     if (clipped) SDL_RenderSetClipRect(renderer, &clip);
-    SDL_SetTextureColorMod(c.picture, r, g, b);
-    SDL_SetTextureAlphaMod(c.picture, a);
-    SDL_SetTextureBlendMode(c.picture, blend);
-    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureBlendMode(copy, plain.Blend());
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
     return copy;
 }
