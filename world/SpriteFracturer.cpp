@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Bits.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/KeptList.h"
@@ -20,7 +21,7 @@ namespace {
 const Engine::Registrar<SpriteFracturer> registrar("SpriteFracturer");
 
 // Bit for bit: a prepared piece must be what the break would build.
-bool Same(float a, float b) { return a == b || (a != a && b != b); }
+bool Same(float a, float b) { return Engine::FloatBits(a) == Engine::FloatBits(b); }
 bool Same(Engine::Vec2 a, Engine::Vec2 b) { return Same(a.x, b.x) && Same(a.y, b.y); }
 
 /// A piece's entry as a scene file would list it.
